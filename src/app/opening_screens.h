@@ -1,0 +1,17 @@
+// The screens before the lesson, in the order a student meets them.
+#pragma once
+
+#include "app/program_state.h"
+#include "console/console.h"
+
+namespace lexomar {
+
+void ShowCapsLockNotice(Console& console);
+void ShowTitleScreen(Console& console);
+// Registers student 1: `studentCount` becomes 1, then the login name and the class section.
+void SignIn(Console& console, StudentRoster& roster);
+void ShowInstructions(Console& console, const StudentRoster& roster);
+// Sets `speedCount` from the choice 1, 2 or 3.
+void ChooseSpeed(Console& console, ProgramState& state);
+
+}  // namespace lexomar

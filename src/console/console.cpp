@@ -1,0 +1,225 @@
+#include "console/console.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+#include "console/console_exit.h"
+#include "console/cp437.h"
+#include "console/number_format.h"
+#include "console/program_launch.h"
+
+namespace lexomar {
+
+Console::Console(ScreenStore& store, Frontend& frontend)
+    : store_(store), frontend_(frontend), writer_(store) {}
+
+void Console::reset() {
+  hotKey_.reset();
+  typeAhead_.clear();
+  store_.setColours(0, 1);
+  store_.clear();
+  writer_.locate(1, 1);
+  pen_ = Pen{};
+}
+
+void Console::checkPoint() {
+  if (quitRequested_) throw QuitRequest{};
+  hotKey_.checkPoint();
+}
+
+void Console::hideSoftKeys() { checkPoint(); }
+
+void Console::enableTrap(Key key) {
+  checkPoint();
+  hotKey_.enableTrap(key);
+}
+
+void Console::bindHotKey(std::function<void()> handler) {
+  checkPoint();
+  hotKey_.bind(std::move(handler));
+}
+
+void Console::run(const std::function<void()>& body) { hotKey_.run(body); }
+
+void Console::setScreenMode() {
+  checkPoint();
+  store_.clear();
+  writer_.locate(1, 1);
+  pen_ = Pen{};
+}
+
+void Console::setColours(int background, int palette) {
+  checkPoint();
+  store_.setColours(background, palette);
+}
+
+void Console::clear() {
+  checkPoint();
+  store_.clear();
+  writer_.locate(1, 1);
+  pen_.x = kScreenWidthPixels / 2;
+  pen_.y = kScreenHeightPixels / 2;
+}
+
+void Console::locate(int row, int column) {
+  checkPoint();
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) {
+    fail("BAD CURSOR POSITION " + std::to_string(row) + "," + std::to_string(column));
+  }
+  writer_.locate(row, column);
+}
+
+void Console::print(std::string_view text) {
+  checkPoint();
+  for (int bells = writer_.print(text); bells > 0; --bells) frontend_.bell();
+}
+
+void Console::printLine(std::string_view text) {
+  print(text);
+  writer_.endLine();
+}
+
+void Console::printNumber(float value) { print(PrintedNumber(value)); }
+
+void Console::draw(std::string_view macro) {
+  checkPoint();
+  RunDrawMacro(store_, pen_, macro);
+}
+
+void Console::bell() {
+  checkPoint();
+  frontend_.bell();
+}
+
+void Console::accept(const FrontendEvent& event) {
+  if (event.type == FrontendEvent::Type::kQuit) {
+    quitRequested_ = true;
+    return;
+  }
+  if (hotKey_.take(event.key)) return;
+  if (typeAhead_.size() < kTypeAheadKeys) typeAhead_.push_back(event.key);
+}
+
+std::optional<Key> Console::takeBuffered() {
+  if (typeAhead_.empty()) return std::nullopt;
+  const Key key = typeAhead_.front();
+  typeAhead_.pop_front();
+  return key;
+}
+
+std::optional<Key> Console::waitUntil(Counts deadline, WaitKind kind) {
+  const bool forKey = kind != WaitKind::kPause;
+  for (;;) {
+    if (kind == WaitKind::kLineInput) {
+      if (quitRequested_) throw QuitRequest{};
+    } else {
+      checkPoint();
+    }
+    if (forKey) {
+      if (auto key = takeBuffered()) return key;
+    }
+    const auto event = frontend_.waitEvent(deadline, kind);
+    if (!event) return std::nullopt;
+    accept(*event);
+  }
+}
+
+std::optional<Key> Console::poll() {
+  checkPoint();
+  const Counts now = frontend_.now();
+  return waitUntil(now, WaitKind::kPoll);
+}
+
+Key Console::waitKey() {
+  checkPoint();
+  return *waitUntil(kForever, WaitKind::kKeyWait);
+}
+
+std::optional<Key> Console::waitKeyFor(Counts counts) {
+  checkPoint();
+  return waitUntil(frontend_.now() + counts, WaitKind::kKeyWait);
+}
+
+void Console::pause(Counts counts) {
+  checkPoint();
+  waitUntil(frontend_.now() + counts, WaitKind::kPause);
+}
+
+std::string Console::lineInput(std::string_view prompt) {
+  checkPoint();
+  print(std::string(prompt) + "? ");
+  std::string line;
+  for (;;) {
+    const Key key = *waitUntil(kForever, WaitKind::kLineInput);
+    if (key == keys::Enter) break;
+    if (key == keys::Backspace || key == keys::Left) {
+      if (!line.empty()) {
+        line.pop_back();
+        writer_.eraseBack();
+      }
+    } else if (key == keys::Esc) {
+      for (; !line.empty(); line.pop_back()) writer_.eraseBack();
+    } else if (!key.isSpecial() && (IsPrintableCp437(key.code) || key.code == keys::kTab)) {
+      if (line.size() < kLineInputMaxCharacters) {
+        line += static_cast<char>(key.code);
+        // A tab is kept in the line and shows as a blank.
+        writer_.print(key.code == keys::kTab ? std::string_view(" ")
+                                             : std::string_view(&line.back(), 1));
+      }
+    }
+  }
+  writer_.endLine();
+  checkPoint();  // a press noted while the line was typed is acted on now, before it is used
+  return line;
+}
+
+namespace {
+std::tm LocalTime(std::time_t when) {
+  std::tm parts{};
+  localtime_r(&when, &parts);
+  return parts;
+}
+
+// The local clock, seconds rounded to nearest.
+std::time_t RoundedNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec + (now.tv_nsec >= 500'000'000 ? 1 : 0);
+}
+}  // namespace
+
+std::string Console::date() const {
+  const std::tm parts = LocalTime(RoundedNow());
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", parts.tm_mon + 1, parts.tm_mday,
+                parts.tm_year + 1900);
+  return text;
+}
+
+std::string Console::timeOfDay() const {
+  const std::tm parts = LocalTime(RoundedNow());
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return text;
+}
+
+void Console::runProgram(const std::string& name) {
+  checkPoint();
+  frontend_.restore();
+  const std::string failure = StartProgramInPlace(name);
+  fail(failure);
+}
+
+void Console::end() {
+  frontend_.restore();
+  throw ConsoleExit{0};
+}
+
+void Console::fail(std::string_view what) {
+  frontend_.restore();
+  std::cerr << "lexomar: " << what << '\n';
+  throw ConsoleExit{1};
+}
+
+}  // namespace lexomar

@@ -1,0 +1,91 @@
+// The program's one door to the platform: screen, keyboard, hot key, line input, bell, text
+// files, date and time, other programs, the end and the error report. Every operation is a check
+// point of the hot key (acted on before the operation), and so is every pass of a pause or a key
+// wait. The program never sees which front-end is behind it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/drawing.h"
+#include "console/frontend.h"
+#include "console/hot_key.h"
+#include "console/key.h"
+#include "console/screen_store.h"
+#include "console/text_file.h"
+#include "console/text_writer.h"
+
+namespace lexomar {
+
+// A keyboard's type-ahead buffer holds fifteen keys; further keys are lost until it is read.
+inline constexpr std::size_t kTypeAheadKeys = 15;
+inline constexpr std::size_t kLineInputMaxCharacters = 255;
+
+class Console {
+ public:
+  Console(ScreenStore& store, Frontend& frontend);
+
+  // Program start: colours, pen, cursor and screen to their defaults, the keyboard buffer
+  // emptied, every trap and binding removed.
+  void reset();
+  void hideSoftKeys();  // row 25 holds no key labels: it stays blank
+  void enableTrap(Key key);
+  void bindHotKey(std::function<void()> handler);
+  // Runs the program body under the hot key (see HotKey::run).
+  void run(const std::function<void()>& body);
+
+  // Screen mode 1: 320 x 200 pixels in four colours, 40 x 25 text cells. Clears the screen.
+  void setScreenMode();
+  void setColours(int background, int palette);  // the palette number is taken modulo 2
+  void clear();                                  // also: cursor to 1,1 and pen to (160, 100)
+  void locate(int row, int column);              // row 1 to 25, column 1 to 40
+  void print(std::string_view text);             // one piece, no line end
+  void printLine(std::string_view text = {});    // one piece, then the line end
+  void printNumber(float value);                 // sign place, digits, one trailing blank
+  void draw(std::string_view macro);
+  void bell();
+
+  // Keyboard: nothing, one character, or code 0 and a scan code.
+  std::optional<Key> poll();
+  Key waitKey();
+  // A key that comes within `counts`, or nothing when they have passed.
+  std::optional<Key> waitKeyFor(Counts counts);
+  void pause(Counts counts);
+  // Prints the prompt and "? ", echoes the typing, returns the whole typed line, ends the line.
+  std::string lineInput(std::string_view prompt = {});
+
+  // The scores file's output. Not a check point while it is open: the file's operations are not
+  // the console's check points.
+  TextFile& textFile() { return file_; }
+  std::string date() const;       // "12-31-1996"
+  std::string timeOfDay() const;  // "23:59:59"
+
+  [[noreturn]] void runProgram(const std::string& name);
+  [[noreturn]] void end();
+  [[noreturn]] void fail(std::string_view what);
+
+  const ScreenStore& screen() const { return store_; }
+  const TextWriter& cursor() const { return writer_; }
+
+ private:
+  void checkPoint();
+  void accept(const FrontendEvent& event);
+  std::optional<Key> takeBuffered();
+  // Waits until `deadline`; returns a key at once when one is (or comes) in the buffer if
+  // `forKey`. Each event is a check point unless a line is being typed.
+  std::optional<Key> waitUntil(Counts deadline, WaitKind kind);
+
+  ScreenStore& store_;
+  Frontend& frontend_;
+  TextWriter writer_;
+  Pen pen_;
+  HotKey hotKey_;
+  std::deque<Key> typeAhead_;
+  TextFile file_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace lexomar

@@ -1,0 +1,47 @@
+// The platform half of the console: what a front-end (headless, window, terminal) gives the
+// console. A front-end only reads the screen store and hands over events; the console applies
+// every rule of the drill's platform on top of it.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "console/key.h"
+
+namespace lexomar {
+
+// A count is the console's unit of time. The real-time front-ends give it a fixed length; the
+// headless front-end's clock is virtual.
+using Counts = std::int64_t;
+inline constexpr Counts kForever = std::numeric_limits<Counts>::max();
+
+// What the program waits for: a scripted run needs to know, the others may ignore it.
+enum class WaitKind {
+  kPoll,       // a look at the keyboard that does not wait
+  kPause,      // a counted pause
+  kKeyWait,    // a wait for a key, with or without a deadline
+  kLineInput,  // a line being typed
+};
+
+struct FrontendEvent {
+  enum class Type { kKey, kQuit };
+  Type type = Type::kKey;
+  Key key{};
+};
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+
+  virtual Counts now() = 0;
+  // Shows the screen if it changed, then sleeps until an event comes or the clock reaches
+  // `deadline` (kForever: no deadline). Returns the event, or nothing at the deadline. Never spins.
+  virtual std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) = 0;
+  virtual void bell() = 0;
+  // Gives the display back as it was found. Called at the end, before an error report and before
+  // handing over to another program; more calls do nothing.
+  virtual void restore() = 0;
+};
+
+}  // namespace lexomar

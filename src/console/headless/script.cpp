@@ -1,0 +1,157 @@
+#include "console/headless/script.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/screen_store.h"
+
+namespace lexomar {
+
+namespace {
+struct NamedKey {
+  std::string_view name;
+  Key key;
+};
+
+constexpr std::array<NamedKey, 16> kNamedKeys{{
+    {"Enter", keys::Enter},
+    {"Esc", keys::Esc},
+    {"Backspace", keys::Backspace},
+    {"Left", keys::Left},
+    {"Space", Key::Character(' ')},
+    {"Tab", keys::Tab},
+    {"F1", keys::FunctionKey(1)},
+    {"F2", keys::FunctionKey(2)},
+    {"F3", keys::FunctionKey(3)},
+    {"F4", keys::FunctionKey(4)},
+    {"F5", keys::FunctionKey(5)},
+    {"F6", keys::FunctionKey(6)},
+    {"F7", keys::FunctionKey(7)},
+    {"F8", keys::FunctionKey(8)},
+    {"F9", keys::FunctionKey(9)},
+    {"F10", keys::FunctionKey(10)},
+}};
+
+// The text as code page 437 bytes, or nothing if a character has no place there.
+std::optional<std::string> ToCp437(std::string_view utf8, bool allowTab) {
+  std::string bytes;
+  std::size_t position = 0;
+  while (position < utf8.size()) {
+    const auto code = NextCp437(utf8, position);
+    if (!code || (*code == keys::kTab && !allowTab)) return std::nullopt;
+    bytes += static_cast<char>(*code);
+  }
+  return bytes;
+}
+
+std::optional<Counts> ParseCount(std::string_view text) {
+  Counts value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseSmall(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
+  const auto blank = line.find(' ');
+  const std::string_view word = line.substr(0, blank);
+  const std::string_view rest = blank == std::string_view::npos ? std::string_view{}
+                                                                : line.substr(blank + 1);
+  ScriptCommand command;
+  if (word == "key") {
+    command.type = ScriptCommand::Type::kKeys;
+    for (const auto& named : kNamedKeys) {
+      if (rest == named.name) command.keys.push_back(named.key);
+    }
+    if (command.keys.empty()) {
+      const auto bytes = ToCp437(rest, false);
+      if (!bytes || bytes->size() != 1 || !IsPrintableCp437(static_cast<std::uint8_t>((*bytes)[0]))) {
+        return "key wants one printable character or a key name, not '" + std::string(rest) + "'";
+      }
+      command.keys.push_back(Key::Character(static_cast<std::uint8_t>((*bytes)[0])));
+    }
+    return command;
+  }
+  if (word == "type") {
+    command.type = ScriptCommand::Type::kKeys;
+    const auto bytes = ToCp437(rest, true);
+    if (!bytes) return "type text holds a character that cannot be typed";
+    for (char c : *bytes) command.keys.push_back(Key::Character(static_cast<std::uint8_t>(c)));
+    return command;
+  }
+  if (word == "wait") {
+    command.type = ScriptCommand::Type::kWait;
+    const auto counts = ParseCount(rest);
+    if (!counts) return "wait wants a number of counts";
+    command.counts = *counts;
+    return command;
+  }
+  if (word == "await") {
+    command.type = ScriptCommand::Type::kAwait;
+    std::string_view text = rest;
+    if (!text.empty() && text.front() == '@') {
+      const auto comma = text.find(',');
+      const auto space = text.find(' ');
+      if (comma == std::string_view::npos || space == std::string_view::npos || comma > space) {
+        return "await @R,C wants a row, a column and a text";
+      }
+      const auto row = ParseSmall(text.substr(1, comma - 1), 1, kTextRows);
+      const auto column = ParseSmall(text.substr(comma + 1, space - comma - 1), 1, kTextColumns);
+      if (!row || !column) return "await @R,C wants a row 1 to 25 and a column 1 to 40";
+      command.row = *row;
+      command.column = *column;
+      text = text.substr(space + 1);
+    }
+    const auto bytes = ToCp437(text, false);
+    if (!bytes || bytes->empty()) return "await wants a text that can stand on the screen";
+    command.text = *bytes;
+    return command;
+  }
+  if (word == "show" && rest.empty() && blank == std::string_view::npos) {
+    command.type = ScriptCommand::Type::kShow;
+    return command;
+  }
+  if (word == "png") {
+    command.type = ScriptCommand::Type::kPng;
+    if (rest.empty()) return "png wants a file name";
+    command.text = std::string(rest);
+    return command;
+  }
+  return "unknown command '" + std::string(word) + "'";
+}
+}  // namespace
+
+std::variant<Script, ScriptError> ParseScript(std::string_view text) {
+  Script script;
+  int lineNumber = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
+    auto parsed = ParseLine(line);
+    if (auto* message = std::get_if<std::string>(&parsed)) {
+      return ScriptError{lineNumber, *message};
+    }
+    auto command = std::get<ScriptCommand>(std::move(parsed));
+    command.lineNumber = lineNumber;
+    script.push_back(std::move(command));
+  }
+  return script;
+}
+
+}  // namespace lexomar

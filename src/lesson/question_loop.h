@@ -1,0 +1,12 @@
+// The lesson: every noun of the table in turn, each through the spelling, pronunciation and
+// sentence steps. Returns when the loop meets the end-of-list marker.
+#pragma once
+
+#include "app/program_state.h"
+#include "console/console.h"
+
+namespace lexomar {
+
+void RunQuestionLoop(Console& console, ProgramState& state);
+
+}  // namespace lexomar

@@ -1,0 +1,14 @@
+#include "lesson/student_roster.h"
+
+namespace lexomar {
+
+void PassTurn(StudentRoster& roster) {
+  if (roster.studentCount == 1) return;
+  if (roster.currentStudent == roster.studentCount) {
+    roster.currentStudent = 1;
+  } else {
+    ++roster.currentStudent;
+  }
+}
+
+}  // namespace lexomar

@@ -35,12 +35,14 @@ static_assert(AllBelowThreeByteRange());
 
 constexpr std::uint8_t kTab = 9;
 
-bool IsPrintableAscii(char32_t codePoint) { return codePoint >= 32 && codePoint <= 126; }
+bool IsPrintableAscii(char32_t codePoint) {
+  return codePoint >= 32 && codePoint <= 126;
+}
 
 // Reads `length` - 1 continuation bytes after the lead byte at `start`; std::nullopt when one
 // of them is not a continuation byte or the result is not a valid, shortest-form scalar value.
-std::optional<char32_t> DecodeSequence(std::string_view utf8, std::size_t start,
-                                       std::size_t length, char32_t leadBits) {
+std::optional<char32_t> DecodeSequence(std::string_view utf8, std::size_t start, std::size_t length,
+                                       char32_t leadBits) {
   static constexpr std::array<char32_t, 5> kShortestByLength = {0, 0, 0x80, 0x800, 0x10000};
   char32_t codePoint = leadBits;
   for (std::size_t index = 1; index < length; ++index) {
@@ -93,9 +95,9 @@ std::optional<std::uint8_t> NextCp437(std::string_view utf8, std::size_t& positi
     return std::nullopt;
   }
 
-  const std::optional<char32_t> codePoint =
-      utf8.size() - position < length ? std::nullopt
-                                      : DecodeSequence(utf8, position, length, leadBits);
+  const std::optional<char32_t> codePoint = utf8.size() - position < length
+                                                ? std::nullopt
+                                                : DecodeSequence(utf8, position, length, leadBits);
   if (!codePoint) {
     ++position;  // skip only the lead byte so that the text after it is still read
     return std::nullopt;

@@ -902,6 +902,8 @@ constexpr std::array<Glyph, 256> kFont = BuildFont();
 
 }  // namespace
 
-const Glyph& GlyphFor(std::uint8_t code) { return kFont[code]; }
+const Glyph& GlyphFor(std::uint8_t code) {
+  return kFont[code];
+}
 
 }  // namespace lexomar

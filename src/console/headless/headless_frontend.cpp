@@ -40,6 +40,7 @@ void HeadlessFrontend::failAwait(const ScriptCommand& command, const char* why) 
   err_ << "script line " << command.lineNumber << ": await failed: " << why << '\n';
   show(err_);
   out_.flush();
+  runOver_ = true;
   throw ConsoleExit{kExitAwaitFailed};
 }
 
@@ -71,6 +72,7 @@ void HeadlessFrontend::runScript() {
       case ScriptCommand::Type::kPng:
         if (const auto failure = WriteScreenPng(store_, command.text); !failure.empty()) {
           err_ << "script line " << command.lineNumber << ": " << failure << '\n';
+          runOver_ = true;
           throw ConsoleExit{kExitAwaitFailed};
         }
         break;
@@ -92,6 +94,7 @@ std::optional<FrontendEvent> HeadlessFrontend::waitEvent(Counts deadline, WaitKi
       // Nothing more will be typed: a program that looks for a key now would wait for ever.
       if (waitsForKeys) {
         out_.flush();
+        runOver_ = true;
         throw ConsoleExit{kExitScriptOver};
       }
       now_ = std::max(now_, deadline);
@@ -111,6 +114,7 @@ std::optional<FrontendEvent> HeadlessFrontend::waitEvent(Counts deadline, WaitKi
 }
 
 int HeadlessFrontend::finish(int programStatus) {
+  if (runOver_) return programStatus;  // the script itself ended the run
   if (!scriptOver() && script_[next_].type == ScriptCommand::Type::kAwait &&
       !awaitedTextShows(script_[next_])) {
     try {

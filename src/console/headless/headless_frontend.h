@@ -53,6 +53,7 @@ class HeadlessFrontend : public Frontend {
   std::optional<Counts> awaitDeadline_;  // the await at next_ started waiting
   std::deque<Key> keys_;
   int bells_ = 0;
+  bool runOver_ = false;  // the script ended the run (over, or an await failed)
 };
 
 }  // namespace lexomar

@@ -1,0 +1,64 @@
+#include "lesson/choice_routines.h"
+
+namespace lexomar {
+
+namespace {
+constexpr int kMarkerRow = 19;
+constexpr std::string_view kMarker = "XXXXX";
+constexpr std::string_view kMarkerEraser = "     ";
+constexpr int kPlaceWidthColumns = 10;
+constexpr int kLastOffset = 39;  // past it the marker wraps to the first place
+
+constexpr std::array<std::string_view, 4> kSpellingLabels{"ES", "S", "IES", "OTHER"};
+constexpr std::array<std::string_view, 4> kPronunciationLabels{"S", "Z", "EZ", "OTHER"};
+
+constexpr int kLabelFirstRow = 18;
+constexpr int kLabelLastRow = 13;
+// The band of offsets toward which a rising label drifts.
+constexpr int kDriftRightOf = 18;
+constexpr int kDriftLeftOf = 12;
+}  // namespace
+
+std::string_view CategoryLabel(CodeSet set, int code) {
+  const auto& labels = set == CodeSet::kSpelling ? kSpellingLabels : kPronunciationLabels;
+  return labels.at(static_cast<std::size_t>(code - 1));
+}
+
+CategoryChoice ChooseCategory(Console& console, int speedCount) {
+  CategoryChoice place;
+  for (;;) {
+    console.locate(kMarkerRow, place.columnOffset + 1);
+    console.print(kMarker);
+    // One wait with a deadline: the marker moves on time while the process sleeps.
+    if (console.waitKeyFor(speedCount)) return place;
+    console.locate(kMarkerRow, place.columnOffset + 1);
+    console.print(kMarkerEraser);
+    ++place.code;
+    place.columnOffset += kPlaceWidthColumns;
+    if (place.columnOffset > kLastOffset) place = CategoryChoice{};
+  }
+}
+
+void RaiseLabel(Console& console, const ProgramState& state, CodeSet set, int code,
+                int columnOffset) {
+  const std::string_view label = CategoryLabel(set, code);
+  int column = columnOffset;
+  for (int row = kLabelFirstRow; row >= kLabelLastRow; --row) {
+    console.locate(row, column + 2);
+    console.print(label);
+    Pause(console, state.speedCount);
+    console.locate(row, column + 2);
+    console.print(state.fixedTexts.labelEraser);
+    if (column > kDriftRightOf) --column;
+    if (column < kDriftLeftOf) ++column;
+  }
+}
+
+void DrainKeyboard(Console& console) {
+  while (console.poll()) {
+  }
+}
+
+void Pause(Console& console, int counts) { console.pause(counts); }
+
+}  // namespace lexomar

@@ -1,0 +1,17 @@
+// The three steps of a question and the hint, each repeated until it is answered right.
+#pragma once
+
+#include "app/program_state.h"
+#include "console/console.h"
+
+namespace lexomar {
+
+void RunSpellingStep(Console& console, ProgramState& state);
+void RunPronunciationStep(Console& console, ProgramState& state);
+void RunSentenceStep(Console& console, ProgramState& state);
+void ShowAnswerHint(Console& console, const ProgramState& state);
+
+// Flashes "WRONG" at row 15, column 10: shown and blanked `times` times, 500 counts each.
+void FlashWrong(Console& console, int times);
+
+}  // namespace lexomar

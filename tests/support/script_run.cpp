@@ -1,0 +1,144 @@
+#include "support/script_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace lexomar::test {
+
+std::filesystem::path FreshFolder(const std::string& name) {
+  const char* base = std::getenv("TMPDIR");
+  std::filesystem::path folder = std::filesystem::path(base ? base : "/tmp") /
+                                 ("lexomar-test-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::vector<std::vector<std::string>> ScriptRun::screens() const {
+  std::vector<std::vector<std::string>> result;
+  std::vector<std::string> rows;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("-- counts ", 0) == 0) {
+      result.push_back(rows);
+      rows.clear();
+    } else {
+      rows.push_back(line);
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> ScriptRun::countsLines() const {
+  std::vector<std::string> result;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("-- counts ", 0) == 0) result.push_back(line);
+  }
+  return result;
+}
+
+std::string ScriptRun::file(const std::string& name) const {
+  std::ifstream in(folder / name, std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+namespace {
+// Writes `input` to `inputFd` and reads both outputs to their end, without either side blocking.
+void Exchange(int inputFd, const std::string& input, int outFd, int errFd, std::string& out,
+              std::string& err) {
+  std::size_t written = 0;
+  if (input.empty()) {
+    ::close(inputFd);
+    inputFd = -1;
+  }
+  bool outOpen = true;
+  bool errOpen = true;
+  char buffer[65536];
+  while (outOpen || errOpen || inputFd >= 0) {
+    pollfd fds[3];
+    int count = 0;
+    if (inputFd >= 0) fds[count++] = {inputFd, POLLOUT, 0};
+    if (outOpen) fds[count++] = {outFd, POLLIN, 0};
+    if (errOpen) fds[count++] = {errFd, POLLIN, 0};
+    if (::poll(fds, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == inputFd) {
+        const ssize_t n = ::write(inputFd, input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if (n < 0 || written == input.size()) {
+          ::close(inputFd);
+          inputFd = -1;
+        }
+        continue;
+      }
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      std::string& target = fds[i].fd == outFd ? out : err;
+      if (n > 0) {
+        target.append(buffer, static_cast<std::size_t>(n));
+      } else {
+        (fds[i].fd == outFd ? outOpen : errOpen) = false;
+      }
+    }
+  }
+}
+}  // namespace
+
+ScriptRun RunLexomar(const std::string& script, std::filesystem::path folder,
+                     const std::vector<std::string>& environment, const std::string& binary) {
+  ScriptRun run;
+  run.folder = folder.empty() ? FreshFolder("run") : folder;
+  int input[2], output[2], error[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(error) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::dup2(input[0], 0);
+    ::dup2(output[1], 1);
+    ::dup2(error[1], 2);
+    for (int fd : {input[0], input[1], output[0], output[1], error[0], error[1]}) ::close(fd);
+    if (::chdir(run.folder.c_str()) != 0) _exit(127);
+    for (const auto& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+    ::execl(binary.c_str(), binary.c_str(), "--script", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(input[0]);
+  ::close(output[1]);
+  ::close(error[1]);
+  Exchange(input[1], script, output[0], error[0], run.out, run.err);
+  ::close(output[0]);
+  ::close(error[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+std::string SignInScript(const std::string& loginName, const std::string& classSection,
+                         int speed) {
+  std::ostringstream script;
+  script << "await CAPS LOCK ON\nkey A\n"
+         << "await PRESS S TO START\nkey S\n"
+         << "await WRITE YOUR LOGIN NAME\ntype " << loginName << "\nkey Enter\n"
+         << "await WRITE YOUR CLASS SECTION\ntype " << classSection << "\nkey Enter\n"
+         << "await PRESS C TO CONTINUE\nkey C\n"
+         << "await PLEASE CHOOSE YOUR SPEED\ntype " << speed << "\nkey Enter\n";
+  return script.str();
+}
+
+}  // namespace lexomar::test

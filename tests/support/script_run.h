@@ -1,0 +1,37 @@
+// Runs the real lexomar binary on a key script, in a folder of its own, and gives back what it
+// printed, its exit status and the folder (where the scores file lands).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lexomar::test {
+
+struct ScriptRun {
+  int exitStatus = -1;
+  std::string out;  // standard output: the `show` screens
+  std::string err;  // standard error
+  std::filesystem::path folder;
+
+  // The screens that `show` wrote, each 25 rows of 40 characters; the counts line apart.
+  std::vector<std::vector<std::string>> screens() const;
+  std::vector<std::string> countsLines() const;
+  // The bytes of a file the run left in its folder.
+  std::string file(const std::string& name) const;
+};
+
+// A fresh empty folder under the test temporary directory.
+std::filesystem::path FreshFolder(const std::string& name);
+
+// Runs `lexomar --script -` with `script` on standard input in `folder` (a fresh one if empty).
+// `environment` entries (NAME=value) are added to the environment of the run.
+ScriptRun RunLexomar(const std::string& script, std::filesystem::path folder = {},
+                     const std::vector<std::string>& environment = {},
+                     const std::string& binary = LEXOMAR_BINARY);
+
+// The script lines that sign in and choose a speed, ending where the first question begins.
+std::string SignInScript(const std::string& loginName = "KOLPEN.03",
+                         const std::string& classSection = "OPB", int speed = 3);
+
+}  // namespace lexomar::test

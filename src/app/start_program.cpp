@@ -8,14 +8,12 @@
 
 namespace lexomar {
 
-namespace {
 void SetFixedTexts(FixedTexts& texts) {
   texts.spellingChoiceRow = "  ES        S          IES       OTHER";
   texts.pronunciationChoiceRow = "   S         Z          EZ       OTHER";
   texts.labelEraser = std::string(8, ' ');
   texts.overallScoresLine = std::string(40, ' ');
 }
-}  // namespace
 
 void StartProgram(Console& console) {
   ProgramState state;  // every number 0, every text and table empty

@@ -1,9 +1,13 @@
 // The program's spine: one run from the reset of every value to the teacher's menu.
 #pragma once
 
+#include "app/program_state.h"
 #include "console/console.h"
 
 namespace lexomar {
+
+// The labels under the marker, the label eraser and the start of the overall scores text.
+void SetFixedTexts(FixedTexts& texts);
 
 // One run of the drill. Returns when the teacher chooses to run it again; every other way out
 // ends the program through the console.

@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "console/console_exit.h"
 #include "lesson/question_loop.h"
+#include "teacher/save_scores.h"
 #include "teacher/stop_handler.h"
 
 namespace lexomar {
@@ -21,18 +22,28 @@ void StartProgram(Console& console) {
   console.hideSoftKeys();
   console.enableTrap(keys::F10);
   console.bindHotKey([&] { StopHandler(console, state); });
-  console.run([&] {
-    console.setScreenMode();
-    SetFixedTexts(state.fixedTexts);
-    LoadNounTable(state.nounTable);
-    ShowCapsLockNotice(console);
-    ShowTitleScreen(console);
-    SignIn(console, state.roster);
-    ShowInstructions(console, state.roster);
-    ChooseSpeed(console, state);
-    RunQuestionLoop(console, state);
-    StopHandler(console, state);  // the end of the list
-  });
+  try {
+    console.run([&] {
+      console.setScreenMode();
+      SetFixedTexts(state.fixedTexts);
+      LoadNounTable(state.nounTable);
+      ShowCapsLockNotice(console);
+      ShowTitleScreen(console);
+      SignIn(console, state.roster);
+      ShowInstructions(console, state.roster);
+      ChooseSpeed(console, state);
+      RunQuestionLoop(console, state);
+      StopHandler(console, state);  // the end of the list
+    });
+  } catch (const QuitRequest&) {
+    // The window was closed or the process told to stop: once the lesson has begun, the scores
+    // are written as a stop would write them, so that no run's work is lost.
+    if (state.questionNumber > 0) {
+      const std::string failure = WriteScoresFile(console, state);
+      if (!failure.empty()) console.fail(failure);
+    }
+    console.end();
+  }
 }
 
 void RunDrill(Console& console) {

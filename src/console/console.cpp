@@ -138,12 +138,12 @@ Key Console::waitKey() {
 
 std::optional<Key> Console::waitKeyFor(Counts counts) {
   checkPoint();
-  return waitUntil(frontend_.now() + counts, WaitKind::kKeyWait);
+  return waitUntil(CountsAfter(frontend_.now(), counts), WaitKind::kKeyWait);
 }
 
 void Console::pause(Counts counts) {
   checkPoint();
-  waitUntil(frontend_.now() + counts, WaitKind::kPause);
+  waitUntil(CountsAfter(frontend_.now(), counts), WaitKind::kPause);
 }
 
 std::string Console::lineInput(std::string_view prompt) {

@@ -16,6 +16,12 @@ namespace lexomar {
 using Counts = std::int64_t;
 inline constexpr Counts kForever = std::numeric_limits<Counts>::max();
 
+// The count `counts` after `now`; the clock stops at its end instead of running over.
+constexpr Counts CountsAfter(Counts now, Counts counts) {
+  if (counts <= 0) return now;
+  return now > kForever - counts ? kForever : now + counts;
+}
+
 // What the program waits for: a scripted run needs to know, the others may ignore it.
 enum class WaitKind {
   kPoll,       // a look at the keyboard that does not wait

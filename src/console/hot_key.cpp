@@ -39,6 +39,7 @@ void HotKey::run(const std::function<void()>& body) {
     if (!handler) return;
     try {
       handler();
+      heldOff_ = false;  // held off only while the handler runs
       return;
     } catch (const Press&) {
     }

@@ -36,7 +36,7 @@ std::string Digits(double magnitude) {
 }  // namespace
 
 std::string NumberText(float value) {
-  const double v = value;
+  const double v = value == 0 ? 0.0 : value;  // a negative zero is zero
   const bool negative = v < 0;
   return (negative ? "-" : " ") + Digits(negative ? -v : v);
 }

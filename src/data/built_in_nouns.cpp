@@ -20,7 +20,7 @@ constexpr std::array kItems = {
     "NAME"sv, "NAMES"sv, "2"sv, "2"sv, "WHAT IS YOUR ------?"sv, "NAME"sv,
     "PAGE"sv, "PAGES"sv, "2"sv, "3"sv, "LOOK  AT ------ FIVE."sv, "PAGE"sv,
     "TEACHER"sv, "TEACHERS"sv, "2"sv, "2"sv, "THE ------ ARE IN THE CLASSROOM."sv, "TEACHERS"sv,
-    "WASTEBASKET"sv, "WASTEBASKETS"sv, "2"sv, "1"sv, "THE ------ IS NEXT TO THE DOOR."sv,
+    "WASTEBASKET"sv, "WASTEBASKETS"sv, "2"sv, "1"sv, "PLEASE PUT YOUR PAPER IN THE ------."sv,
         "WASTEBASKET"sv,
     "ERASER"sv, "ERASERS"sv, "2"sv, "2"sv, "CAN I HAVE AN ------, PLEASE?"sv, "ERASER"sv,
     "DESK"sv, "DESKS"sv, "2"sv, "1"sv, "YOUR BOOK IS ON YOUR ------."sv, "DESK"sv,

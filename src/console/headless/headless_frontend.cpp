@@ -56,11 +56,11 @@ void HeadlessFrontend::runScript() {
         if (!keys_.empty()) return;
         continue;
       case ScriptCommand::Type::kWait:
-        resumeAt_ = now_ + command.counts;
+        resumeAt_ = CountsAfter(now_, command.counts);
         break;
       case ScriptCommand::Type::kAwait:
         if (!awaitedTextShows(command)) {
-          if (!awaitDeadline_) awaitDeadline_ = now_ + kAwaitLimitCounts;
+          if (!awaitDeadline_) awaitDeadline_ = CountsAfter(now_, kAwaitLimitCounts);
           if (now_ >= *awaitDeadline_) failAwait(command, "not shown within 10000000 counts");
           return;
         }
@@ -115,7 +115,7 @@ std::optional<FrontendEvent> HeadlessFrontend::waitEvent(Counts deadline, WaitKi
 
 int HeadlessFrontend::finish(int programStatus) {
   if (runOver_) return programStatus;  // the script itself ended the run
-  if (!scriptOver() && script_[next_].type == ScriptCommand::Type::kAwait &&
+  if (next_ < script_.size() && script_[next_].type == ScriptCommand::Type::kAwait &&
       !awaitedTextShows(script_[next_])) {
     try {
       failAwait(script_[next_], "the program ended");

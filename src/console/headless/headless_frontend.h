@@ -41,7 +41,8 @@ class HeadlessFrontend : public Frontend {
   bool awaitedTextShows(const ScriptCommand& command) const;
   [[noreturn]] void failAwait(const ScriptCommand& command, const char* why);
   void show(std::ostream& out) const;
-  bool scriptOver() const { return next_ >= script_.size(); }
+  // Every command has run and the last wait's counts have passed.
+  bool scriptOver() const { return next_ >= script_.size() && now_ >= resumeAt_; }
 
   const ScreenStore& store_;
   Script script_;

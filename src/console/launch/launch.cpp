@@ -1,7 +1,12 @@
 #include "console/launch/launch.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -11,6 +16,12 @@
 #include "console/console_exit.h"
 #include "console/headless/headless_frontend.h"
 #include "console/headless/script.h"
+#if LEXOMAR_HAVE_WINDOW
+#include "console/window/window_frontend.h"
+#endif
+#if LEXOMAR_HAVE_TERMINAL
+#include "console/terminal/terminal_frontend.h"
+#endif
 
 #ifndef LEXOMAR_VERSION
 #define LEXOMAR_VERSION "0"
@@ -21,11 +32,17 @@ namespace lexomar {
 namespace {
 constexpr int kExitBadScript = 2;
 
+constexpr int kExitNoFrontend = 1;
+
 constexpr std::string_view kUsage =
-    "Usage: lexomar [--script FILE]\n"
+    "Usage: lexomar [--window | --terminal | --script FILE]\n"
     "\n"
     "LEXOMAR, a drill on how English nouns form their plurals.\n"
+    "With no option it opens a window where a display exists (DISPLAY or WAYLAND_DISPLAY\n"
+    "set), else it runs in the terminal it was started from.\n"
     "\n"
+    "  --window       run in a window (SDL); Alt+Enter switches full screen on and off\n"
+    "  --terminal     run in this terminal (at least 40 x 25); Esc then 0 is F10 too\n"
     "  --script FILE  run with no window and no terminal, keys from the key script FILE\n"
     "                 (- reads standard input); the clock is virtual\n"
     "  --help         show this text\n"
@@ -53,6 +70,14 @@ int RunOn(Frontend& frontend, ScreenStore& store, const ConsoleProgram& program)
   } catch (const ConsoleExit& exit) {
     frontend.restore();
     return exit.status;
+  } catch (const QuitRequest&) {
+    // Asked to stop where the program had nothing more to do: it ends as at its own end.
+    frontend.restore();
+    return 0;
+  } catch (const std::exception& failure) {
+    frontend.restore();  // the display first, so that the report can be read
+    std::cerr << "lexomar: " << failure.what() << '\n';
+    return 1;
   }
 }
 
@@ -79,10 +104,70 @@ int RunScript(const std::string& path, const ConsoleProgram& program) {
   std::cout.flush();
   return frontend.finish(status);
 }
+
+enum class FrontendChoice { kAutomatic, kWindow, kTerminal, kScript };
+
+// A desktop session to open a window on, or a video driver chosen on purpose.
+bool DisplayExists() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+int ReportNoFrontend(std::string_view what, std::string_view why) {
+  std::cerr << "lexomar: cannot " << what << ": " << why << " (see lexomar --help)\n";
+  return kExitNoFrontend;
+}
+
+int RunInWindow(const ConsoleProgram& program, bool reportFailure, bool& opened) {
+  opened = false;
+#if LEXOMAR_HAVE_WINDOW
+  ScreenStore store;
+  std::string error;
+  if (auto frontend = WindowFrontend::Open(store, error)) {
+    opened = true;
+    return RunOn(*frontend, store, program);
+  }
+  return reportFailure ? ReportNoFrontend("open a window", error) : kExitNoFrontend;
+#else
+  (void)program;
+  return reportFailure ? ReportNoFrontend("open a window", "this build has no window front-end")
+                       : kExitNoFrontend;
+#endif
+}
+
+int RunInTerminal(const ConsoleProgram& program) {
+#if LEXOMAR_HAVE_TERMINAL
+  ScreenStore store;
+  std::string error;
+  if (auto frontend = TerminalFrontend::Open(store, error)) {
+    return RunOn(*frontend, store, program);
+  }
+  return ReportNoFrontend("run in the terminal", error);
+#else
+  (void)program;
+  return ReportNoFrontend("run in the terminal", "this build has no terminal front-end");
+#endif
+}
+
+int RunChosen(const ConsoleProgram& program) {
+  if (DisplayExists()) {
+    bool opened = false;
+    const int status = RunInWindow(program, false, opened);
+    if (opened) return status;
+  }
+  if (isatty(STDIN_FILENO) != 0) return RunInTerminal(program);
+  std::cerr << "lexomar: no display and no terminal to run in; for a run without them use "
+               "--script FILE (see lexomar --help)\n";
+  return kExitNoFrontend;
+}
 }  // namespace
 
 int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program) {
   std::string scriptPath;
+  FrontendChoice choice = FrontendChoice::kAutomatic;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -93,17 +178,38 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program) {
       std::cout << "lexomar " << LEXOMAR_VERSION << '\n';
       return 0;
     }
+    FrontendChoice chosen = FrontendChoice::kAutomatic;
     if (argument == "--script" && i + 1 < argc) {
       scriptPath = argv[++i];
-      continue;
+      chosen = FrontendChoice::kScript;
+    } else if (argument == "--window") {
+      chosen = FrontendChoice::kWindow;
+    } else if (argument == "--terminal") {
+      chosen = FrontendChoice::kTerminal;
+    } else {
+      std::cerr << "lexomar: unknown option " << argument << " (see lexomar --help)\n";
+      return kExitBadScript;
     }
-    std::cerr << "lexomar: unknown option " << argument << " (see lexomar --help)\n";
-    return kExitBadScript;
+    if (choice != FrontendChoice::kAutomatic && choice != chosen) {
+      std::cerr << "lexomar: choose one of --window, --terminal and --script (see lexomar "
+                   "--help)\n";
+      return kExitBadScript;
+    }
+    choice = chosen;
   }
-  if (!scriptPath.empty()) return RunScript(scriptPath, program);
-  std::cerr << "lexomar: no window or terminal front-end in this build; run a key script with "
-               "--script FILE (see lexomar --help)\n";
-  return 1;
+  switch (choice) {
+    case FrontendChoice::kScript:
+      return RunScript(scriptPath, program);
+    case FrontendChoice::kWindow: {
+      bool opened = false;
+      return RunInWindow(program, true, opened);
+    }
+    case FrontendChoice::kTerminal:
+      return RunInTerminal(program);
+    case FrontendChoice::kAutomatic:
+      break;
+  }
+  return RunChosen(program);
 }
 
 }  // namespace lexomar

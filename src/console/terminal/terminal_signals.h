@@ -1,0 +1,34 @@
+// The signals the terminal front-end listens for: SIGTERM, SIGHUP and SIGINT end the program,
+// SIGWINCH tells of a new terminal size. The handlers only note the signal and write a byte to a
+// pipe, so that the front-end's wait, which also watches the pipe, wakes at once; everything
+// else happens in the program's own flow.
+#pragma once
+
+#include <csignal>
+
+namespace lexomar {
+
+class TerminalSignals {
+ public:
+  // Installs the handlers; a stop signal that was ignored when the program started stays
+  // ignored (as under nohup).
+  TerminalSignals();
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+  ~TerminalSignals();  // the handlers found before, the pipe closed
+
+  // The end of the pipe to watch for reading.
+  int wakeDescriptor() const { return pipe_[0]; }
+  // Empties the pipe; then tells whether a stop signal or a resize came since the last look.
+  void drain();
+  bool takeStop();
+  bool takeResize();
+
+ private:
+  static constexpr int kSignalCount = 4;
+  int pipe_[2] = {-1, -1};
+  struct sigaction previous_[kSignalCount] = {};
+  bool installed_[kSignalCount] = {};
+};
+
+}  // namespace lexomar

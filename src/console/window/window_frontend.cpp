@@ -1,0 +1,201 @@
+#include "console/window/window_frontend.h"
+
+#include <SDL.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+
+#include "console/window/picture_layout.h"
+#include "console/window/window_keys.h"
+
+namespace lexomar {
+
+namespace {
+constexpr int kLargestStartScale = 4;
+
+// The largest scale up to kLargestStartScale whose picture takes at most nine tenths of the
+// desktop, so that the window opens big but with room around it.
+int StartScale() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
+  const int fitting = std::min(bounds.w * 9 / 10 / kPictureWidthUnits,
+                               bounds.h * 9 / 10 / kPictureHeightUnits);
+  return std::clamp(fitting, 1, kLargestStartScale);
+}
+
+bool DriverIs(std::initializer_list<const char*> names) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  for (const char* name : names) {
+    if (std::strcmp(driver, name) == 0) return true;
+  }
+  return false;
+}
+
+// The video drivers whose event wait sleeps in the system until an event comes. SDL's wait on
+// the others looks for events every millisecond, which keeps the processor busy; there the
+// front-end sleeps by itself and looks for events every kPollingSliceMs.
+bool DriverWaitsAsleep() { return DriverIs({"x11", "wayland", "windows", "cocoa"}); }
+constexpr int kPollingSliceMs = 10;
+
+// The video drivers that give a window a framebuffer in memory of their own.
+bool DriverHasFramebuffer() { return DriverIs({"x11", "offscreen"}); }
+
+FrontendEvent QuitEvent() { return FrontendEvent{FrontendEvent::Type::kQuit, Key{}}; }
+FrontendEvent KeyEvent(Key key) { return FrontendEvent{FrontendEvent::Type::kKey, key}; }
+}  // namespace
+
+std::unique_ptr<WindowFrontend> WindowFrontend::Open(const ScreenStore& store, std::string& error) {
+  // The front-end notes the stop signals itself; SDL must not take them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // Where the driver has a framebuffer of its own, the window's picture goes there directly:
+  // SDL would otherwise paint it through OpenGL, which without a graphics processor costs far
+  // more than the picture itself. The environment can still choose otherwise.
+  if (DriverHasFramebuffer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const int scale = StartScale();
+  SDL_Window* window = SDL_CreateWindow("LEXOMAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kPictureWidthUnits * scale, kPictureHeightUnits * scale,
+                                        SDL_WINDOW_RESIZABLE);
+  if (window == nullptr) {
+    error = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, kPictureWidthUnits, kPictureHeightUnits);
+  SDL_StartTextInput();
+  return std::unique_ptr<WindowFrontend>(new WindowFrontend(store, window));
+}
+
+WindowFrontend::WindowFrontend(const ScreenStore& store, SDL_Window* window)
+    : store_(store),
+      window_(window),
+      waitsAsleep_(DriverWaitsAsleep()),
+      signals_(std::make_unique<WindowSignals>()),
+      bell_(std::make_unique<ToneBell>()) {}
+
+WindowFrontend::~WindowFrontend() { restore(); }
+
+void WindowFrontend::restore() {
+  if (window_ == nullptr) return;
+  bell_.reset();
+  SDL_StopTextInput();
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_Quit();
+  signals_.reset();
+}
+
+void WindowFrontend::bell() {
+  if (bell_) bell_->ring(clock_.now());
+}
+
+void WindowFrontend::toggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
+}
+
+void WindowFrontend::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      pending_.push_back(QuitEvent());
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        pending_.push_back(QuitEvent());
+      } else {
+        // Resized, uncovered, shown again: the window's picture must be painted anew.
+        redraw_ = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (IsFullScreenToggle(event.key.keysym)) {
+        if (event.key.repeat == 0) toggleFullScreen();
+      } else if (const auto key = KeyFromPress(event.key.keysym)) {
+        pending_.push_back(KeyEvent(*key));
+      }
+      break;
+    case SDL_TEXTINPUT:
+      for (const Key& key : KeysFromText(event.text.text)) pending_.push_back(KeyEvent(key));
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontend::showIfChanged() {
+  if (!redraw_ && store_.version() == shownVersion_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;  // nothing to paint into now; tried again at the next wait
+  std::array<std::uint32_t, 4> colours{};
+  for (std::uint8_t index = 0; index < 4; ++index) {
+    const Rgb rgb = store_.colourOf(index);
+    colours[index] = SDL_MapRGB(surface->format, rgb.red, rgb.green, rgb.blue);
+  }
+  const PictureLayout layout = FitPicture(surface->w, surface->h);
+  if (surface->format->BytesPerPixel == 4) {
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    PaintPicture(store_, layout, colours, SDL_MapRGB(surface->format, 0, 0, 0),
+                 PixelTarget{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                             surface->pitch / 4});
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  } else {
+    // A window of another depth: paint in 32 bits and let SDL convert.
+    SDL_Surface* painted =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    if (painted == nullptr) return;
+    for (std::uint8_t index = 0; index < 4; ++index) {
+      const Rgb rgb = store_.colourOf(index);
+      colours[index] = SDL_MapRGB(painted->format, rgb.red, rgb.green, rgb.blue);
+    }
+    PaintPicture(store_, layout, colours, SDL_MapRGB(painted->format, 0, 0, 0),
+                 PixelTarget{static_cast<std::uint32_t*>(painted->pixels), painted->w, painted->h,
+                             painted->pitch / 4});
+    SDL_BlitSurface(painted, nullptr, surface, nullptr);
+    SDL_FreeSurface(painted);
+  }
+  SDL_UpdateWindowSurface(window_);
+  shownVersion_ = store_.version();
+  redraw_ = false;
+}
+
+std::optional<FrontendEvent> WindowFrontend::waitEvent(Counts deadline, WaitKind) {
+  if (window_ == nullptr) return QuitEvent();  // restored: nothing can come any more
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    if (signals_->takeNoted()) pending_.push_back(QuitEvent());
+    showIfChanged();
+    bell_->service(clock_.now());
+    if (!pending_.empty()) {
+      const FrontendEvent next = pending_.front();
+      pending_.pop_front();
+      return next;
+    }
+    Counts wakeAt = deadline;
+    if (bell_->playing()) wakeAt = std::min(wakeAt, bell_->closeAt());
+    // SDL's wait may return before its time; the loop then waits again for the rest. It wakes
+    // at least every kSignalLookMs to look for a stop signal.
+    const int sleepMs =
+        clock_.millisecondsUntil(wakeAt, waitsAsleep_ ? kSignalLookMs : kPollingSliceMs);
+    if (sleepMs == 0) {
+      if (clock_.now() >= deadline) return std::nullopt;
+      continue;  // the tone is over: the device is closed at the top of the loop
+    }
+    if (waitsAsleep_) {
+      if (SDL_WaitEventTimeout(&event, sleepMs)) handle(event);
+    } else {
+      poll(nullptr, 0, sleepMs);  // events are taken at the top of the loop
+    }
+  }
+}
+
+}  // namespace lexomar

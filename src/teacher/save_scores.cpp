@@ -1,0 +1,26 @@
+#include "teacher/save_scores.h"
+
+#include "teacher/scores_file.h"
+#include "teacher/teachers_menu.h"
+
+namespace lexomar {
+
+std::string WriteScoresFile(Console& console, const ProgramState& state) {
+  // The whole text is ready before the file opens: from open to close nothing but the file's own
+  // operations run.
+  const std::string content = ScoresFileContent(state, console.date(), console.timeOfDay());
+  TextFile& file = console.textFile();
+  if (!file.open(ScoresFileName(state.roster))) return file.error();
+  file.write(content);
+  if (!file.close()) return file.error();
+  return {};
+}
+
+void SaveScores(Console& console, const ProgramState& state) {
+  for (;;) {
+    const std::string failedSave = WriteScoresFile(console, state);
+    if (TeachersMenu(console, failedSave) == TeacherChoice::kRunAgain) return;
+  }
+}
+
+}  // namespace lexomar

@@ -1,0 +1,64 @@
+#include "teacher/scores_file.h"
+
+#include "console/number_format.h"
+#include "console/text_file.h"
+
+namespace lexomar {
+
+namespace {
+constexpr std::size_t kNameLetters = 6;
+constexpr std::string_view kExtension = ".VK1";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// A path separator of either kind would make the bare name a path.
+char SafeFileNameCharacter(char c) {
+  return c == '/' || c == '\\' ? '_' : c;
+}
+
+// Blanks up to the next multiple of the zone width: always at least one, a whole zone when the
+// line already ends on a zone's edge.
+void AppendZone(std::string& line) {
+  line.append(kZoneWidth - line.size() % kZoneWidth, ' ');
+}
+}  // namespace
+
+std::string ScoresFileName(const StudentRoster& roster) {
+  const Student& first = roster.students[1];
+  std::string name;
+  if (!first.classSection.empty()) name += first.classSection.back();
+  name += first.loginName.substr(0, kNameLetters);
+  for (char& c : name) c = SafeFileNameCharacter(c);
+  name += kExtension;
+  return name;
+}
+
+std::string ScoresFileContent(const ProgramState& state, std::string_view date,
+                              std::string_view time) {
+  const StudentRoster& roster = state.roster;
+  std::string namesAndSections;
+  std::string overallScoresLine = state.fixedTexts.overallScoresLine;
+  for (int k = 1; k <= roster.studentCount; ++k) {
+    const Student& student = roster.students[k];
+    namesAndSections += student.loginName + student.classSection;
+    overallScoresLine +=
+        "OVERALL SCORES FOR " + student.loginName + ": " + NumberText(student.score);
+  }
+
+  std::string content = ScoresFileName(roster);
+  AppendZone(content);
+  content += date;
+  AppendZone(content);
+  content += time;
+  AppendZone(content);
+  content += namesAndSections;
+  AppendZone(content);
+  content += overallScoresLine;
+  content += kLineEnd;
+  for (int questionNumber = 1; questionNumber <= kNounSlots; ++questionNumber) {
+    content += state.questionLog.line(questionNumber);
+    content += kLineEnd;
+  }
+  return content;
+}
+
+}  // namespace lexomar

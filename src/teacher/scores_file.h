@@ -1,0 +1,24 @@
+// The scores file as text: its name and its whole content, built from the run's state without
+// touching the disk, so that the file is open only for the moment it takes to write it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/program_state.h"
+#include "lesson/student_roster.h"
+
+namespace lexomar {
+
+// The last character of student 1's class section, the first six characters of the login name
+// and ".VK1": "BKOLPEN.VK1" for KOLPEN.0 in OPB. Each "/" and "\" becomes "_", so a typed name
+// can never lead out of the current folder; every other character, dots included, stays.
+std::string ScoresFileName(const StudentRoster& roster);
+
+// The summary line (the file name, `date`, `time`, every student's name and section, the overall
+// scores), each of its first four fields padded to the next zone of 14 columns, then the 100 log
+// lines; every line ends in CR LF and nothing follows the last one.
+std::string ScoresFileContent(const ProgramState& state, std::string_view date,
+                              std::string_view time);
+
+}  // namespace lexomar

@@ -73,7 +73,21 @@ struct Span {
   }
 };
 
-// Types like a student at the screens before the lesson, measures, and ends the run.
+// What the student types at the screens before the lesson: when `awaited` shows, `typed`
+// (then Enter if `enter`). The login prompt is left waiting a while first, to be measured.
+struct Step {
+  const char* awaited;
+  const char* typed;
+  bool enter;
+};
+constexpr Step kSteps[] = {
+    {"CAPS LOCK ON", "X", false},        {"PRESS S TO START", "S", false},
+    {"WRITE YOUR LOGIN NAME", "AB", true}, {"WRITE YOUR CLASS SECTION", "OPA", true},
+    {"PRESS C TO CONTINUE", "C", false}, {"CHOOSE YOUR SPEED", "3", true},
+};
+constexpr std::size_t kLoginStep = 2;
+
+// Types like a student, measures the login prompt and the marker, and ends the run.
 class MeasuringFrontend final : public Frontend {
  public:
   MeasuringFrontend(WindowFrontend& window, const ScreenStore& store, int cycles)
@@ -96,58 +110,44 @@ class MeasuringFrontend final : public Frontend {
  private:
   void drive() {
     const Counts current = window_.now();
-    switch (stage_) {
-      case 0:
-        if (Shows(store_, "CAPS LOCK ON")) next(), PushText("X");
-        break;
-      case 1:
-        if (Shows(store_, "PRESS S TO START")) next(), PushText("S");
-        break;
-      case 2:
-        if (Shows(store_, "WRITE YOUR LOGIN NAME")) next(), span_.start(), since_ = current;
-        break;
-      case 3:
-        if (current - since_ >= kPromptIdleCounts) {
-          std::printf("window: prompt waiting %.1f s: %.2f %% of one core\n",
-                      static_cast<double>(kPromptIdleCounts) / 10000.0, span_.percent());
-          next(), PushText("AB"), PushEnter();
+    if (next_ < std::size(kSteps)) {
+      const Step& step = kSteps[next_];
+      if (!Shows(store_, step.awaited)) return;
+      if (next_ == kLoginStep) {
+        if (!measuring_) {
+          measuring_ = true;
+          span_.start();
+          since_ = current;
+          return;
         }
-        break;
-      case 4:
-        if (Shows(store_, "WRITE YOUR CLASS SECTION")) next(), PushText("OPA"), PushEnter();
-        break;
-      case 5:
-        if (Shows(store_, "PRESS C TO CONTINUE")) next(), PushText("C");
-        break;
-      case 6:
-        if (Shows(store_, "CHOOSE YOUR SPEED")) next(), PushText("3"), PushEnter();
-        break;
-      case 7:
-        if (store_.rowText(19).find("XXXXX") != std::string::npos) {
-          next(), span_.start(), since_ = current;
-        }
-        break;
-      case 8:
-        if (current - since_ >= cycles_ * kMarkerCycleCounts) {
-          std::printf("window: marker at speed 3, %d cycle(s) of %.1f s: %.2f %% of one core\n",
-                      cycles_, static_cast<double>(kMarkerCycleCounts) / 10000.0,
-                      span_.percent());
-          throw ConsoleExit{0};
-        }
-        break;
-      default:
-        break;
+        if (current - since_ < kPromptIdleCounts) return;
+        std::printf("window: login prompt waiting %.1f s: %.2f %% of one core\n",
+                    static_cast<double>(kPromptIdleCounts) / 10000.0, span_.percent());
+        measuring_ = false;
+      }
+      PushText(step.typed);
+      if (step.enter) PushEnter();
+      ++next_;
+      return;
     }
-  }
-  void next() {
-    ++stage_;
-    std::fprintf(stderr, "stage %d\n", stage_);
+    if (!measuring_) {
+      if (store_.rowText(19).find("XXXXX") == std::string::npos) return;
+      measuring_ = true;
+      span_.start();
+      since_ = current;
+      return;
+    }
+    if (current - since_ < cycles_ * kMarkerCycleCounts) return;
+    std::printf("window: marker at speed 3, %d cycle(s) of %.1f s: %.2f %% of one core\n",
+                cycles_, static_cast<double>(kMarkerCycleCounts) / 10000.0, span_.percent());
+    throw ConsoleExit{0};
   }
 
   WindowFrontend& window_;
   const ScreenStore& store_;
   int cycles_ = 2;
-  int stage_ = 0;
+  std::size_t next_ = 0;
+  bool measuring_ = false;
   Counts since_ = 0;
   Span span_;
 };

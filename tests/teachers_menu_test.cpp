@@ -210,11 +210,6 @@ INSTANTIATE_TEST_SUITE_P(TeachersMenu, TeachersMenuHandover,
                                            HandoverCase{"Nowhere", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-bool HasLowerCase(const std::string& text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return std::islower(static_cast<unsigned char>(c)); });
-}
-
 // A directory where the file should go: the save fails, the menu says what failed at row 23, and
 // the run stays in the menu, where "4" tries again, until the teacher ends it.
 TEST(TeachersMenu, FailedSaveKeepsTheRunInTheMenu) {
@@ -228,9 +223,7 @@ TEST(TeachersMenu, FailedSaveKeepsTheRunInTheMenu) {
   ASSERT_EQ(screens.size(), 2u);
   for (const auto& screen : screens) {
     const std::string& failure = screen[22];
-    EXPECT_EQ(failure.rfind("CANNOT ", 0), 0u) << failure;
-    EXPECT_NE(failure.find("BKOLPEN.VK1"), std::string::npos) << failure;
-    EXPECT_FALSE(HasLowerCase(failure)) << failure;
+    EXPECT_EQ(failure, Padded("NOT SAVED: IS A DIRECTORY")) << failure;
     ExpectMenuScreen(screen, failure);
   }
   // Nothing half-written is left behind, and the obstacle is as it was.
@@ -350,7 +343,7 @@ TEST_P(TeachersMenuSaveAgain, WritesTheSameFileAgain) {
   const auto screens = shown.screens();
   ASSERT_EQ(screens.size(), 2u);
   if (GetParam().obstacle) {
-    EXPECT_EQ(screens[0][22].rfind("CANNOT ", 0), 0u) << screens[0][22];
+    EXPECT_EQ(screens[0][22], Padded("NOT SAVED: IS A DIRECTORY"));
     EXPECT_TRUE(firstSave.empty());
   } else {
     ExpectMenuScreen(screens[0], "");

@@ -30,12 +30,14 @@ void TextFile::discard() {
 
 void TextFile::fail(std::string_view what, int errorNumber) {
   if (!error_.empty()) return;  // the first failure is the one that counts
-  error_ = UpperCase(std::string(what) + " " + name_ + ": " + std::strerror(errorNumber));
+  reason_ = UpperCase(std::strerror(errorNumber));
+  error_ = UpperCase(std::string(what) + " " + name_ + ": ") + reason_;
 }
 
 bool TextFile::open(const std::string& name) {
   discard();
   error_.clear();
+  reason_.clear();
   name_ = name;
   lineLength_ = 0;
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {

@@ -33,6 +33,8 @@ class TextFile {
 
   // What failed, such as "CANNOT CREATE BKOLPEN.VK1: PERMISSION DENIED"; empty while all went well.
   const std::string& error() const { return error_; }
+  // Why it failed, short enough for one row of the screen: "PERMISSION DENIED".
+  const std::string& reason() const { return reason_; }
 
  private:
   void fail(std::string_view what, int errorNumber);
@@ -43,6 +45,7 @@ class TextFile {
   std::string temporaryName_;
   std::size_t lineLength_ = 0;
   std::string error_;
+  std::string reason_;
 };
 
 }  // namespace lexomar

@@ -18,7 +18,9 @@ std::string WriteScoresFile(Console& console, const ProgramState& state) {
 
 void SaveScores(Console& console, const ProgramState& state) {
   for (;;) {
-    const std::string failedSave = WriteScoresFile(console, state);
+    // The menu names why the save failed in one row; the whole text is for the error report.
+    const bool saved = WriteScoresFile(console, state).empty();
+    const std::string failedSave = saved ? "" : "NOT SAVED: " + console.textFile().reason();
     if (TeachersMenu(console, failedSave) == TeacherChoice::kRunAgain) return;
   }
 }

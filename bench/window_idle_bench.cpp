@@ -167,6 +167,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_idle_bench: no window: %s\n", error.c_str());
     return 1;
   }
+  // The size of a window on a desktop of 1920 x 1080: the picture at scale 4.
+  SDL_SetWindowSize(window->sdlWindow(), 1280, 960);
   MeasuringFrontend frontend(*window, store, cycles);
   Console console(store, frontend);
   try {

@@ -86,9 +86,11 @@ bool ModeWrites(const char* mode) {
 
 // --- A front-end around the headless one that gives the program a fixed number of waits, so
 // that a script cannot keep the drill going for ever (a huge wait during the moving marker, or
-// thousands of keys into a menu that asks again).
+// thousands of keys into a menu that asks again). Within that budget, a program that waits over
+// and over while no key comes and the clock stands still would hang on a real screen: a fault.
 
 constexpr int kWaitBudget = 20'000;
+constexpr int kStillWaitsLimit = 1'000;
 
 struct BudgetSpent {};
 
@@ -99,7 +101,14 @@ class BudgetFrontend : public lexomar::Frontend {
   std::optional<lexomar::FrontendEvent> waitEvent(lexomar::Counts deadline,
                                                   lexomar::WaitKind kind) override {
     if (++waits_ > kWaitBudget) throw BudgetSpent{};
-    return inner_.waitEvent(deadline, kind);
+    const lexomar::Counts before = inner_.now();
+    auto event = inner_.waitEvent(deadline, kind);
+    stillWaits_ = event || inner_.now() != before ? 0 : stillWaits_ + 1;
+    if (stillWaits_ > kStillWaitsLimit) {
+      Fail("the program waits over and over while no key comes and the clock stands still at " +
+           std::to_string(before));
+    }
+    return event;
   }
   void bell() override { inner_.bell(); }
   void restore() override { inner_.restore(); }
@@ -107,6 +116,7 @@ class BudgetFrontend : public lexomar::Frontend {
  private:
   lexomar::Frontend& inner_;
   int waits_ = 0;
+  int stillWaits_ = 0;
 };
 
 // --- The checks on what the parser gives.

@@ -1,11 +1,12 @@
 // The texts the sentence step and the answer hint build from a noun: the completed sentence and
 // the hint letters, on the nouns of the lesson and on the corner cases of the rules.
+#include "lesson/answer_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lesson/answer_texts.h"
 #include "support/lesson_script.h"
 
 namespace lexomar::test {
@@ -84,10 +85,18 @@ struct HintCase {
 // The last letter moves forward to the second place.
 TEST(AnswerTexts, HintLetters) {
   const std::vector<HintCase> cases = {
-      {"PAGE", "PEAG"},         {"CLASSES", "CSLASSE"},     {"MUSEUM", "MMUSEU"},
-      {"TEACHERS", "TSEACHER"}, {"BOY", "BYO"},             {"ICE CREAM", "IMCE CREA"},
-      {"A", "A"},               {"AB", "AB"},               {"ABC", "ACB"},
-      {"WASTEBASKET", "WTASTEBASKE"}, {"BUS STOP", "BPUS STO"}, {"A B", "AB "},
+      {"PAGE", "PEAG"},
+      {"CLASSES", "CSLASSE"},
+      {"MUSEUM", "MMUSEU"},
+      {"TEACHERS", "TSEACHER"},
+      {"BOY", "BYO"},
+      {"ICE CREAM", "IMCE CREA"},
+      {"A", "A"},
+      {"AB", "AB"},
+      {"ABC", "ACB"},
+      {"WASTEBASKET", "WTASTEBASKE"},
+      {"BUS STOP", "BPUS STO"},
+      {"A B", "AB "},
   };
   for (const HintCase& c : cases) EXPECT_EQ(HintLetters(c.blankWord), c.letters) << c.blankWord;
 }

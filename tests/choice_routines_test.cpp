@@ -1,12 +1,13 @@
 // The routines the spelling and pronunciation steps share, run on the test console's virtual
 // clock: the marker's four places and rests, the keys that stop it, the rising label's rows and
 // columns, the draining of the keyboard and the counted pauses.
+#include "lesson/choice_routines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "lesson/choice_routines.h"
 #include "support/lesson_script.h"
 #include "support/test_console.h"
 
@@ -31,19 +32,17 @@ struct KeyTimeCase {
 // the first; the place where it stands when the key comes is the choice.
 TEST(ChoiceRoutines, MarkerPlaceWhenTheKeyComes) {
   const std::vector<KeyTimeCase> cases = {
-      {7000, 0, 1},       {7000, 6999, 1},    {7000, 7001, 2},    {7000, 13999, 2},
-      {7000, 14001, 3},   {7000, 21001, 4},   {7000, 27999, 4},   {7000, 28001, 1},
-      {7000, 35001, 2},   {7000, 63001, 2},   {20000, 19999, 1},  {20000, 20001, 2},
-      {20000, 79999, 4},  {20000, 80001, 1},  {15000, 44999, 3},  {15000, 45001, 4},
-      {10, 5, 1},         {10, 15, 2},        {10, 45, 1},
+      {7000, 0, 1},      {7000, 6999, 1},   {7000, 7001, 2},   {7000, 13999, 2},  {7000, 14001, 3},
+      {7000, 21001, 4},  {7000, 27999, 4},  {7000, 28001, 1},  {7000, 35001, 2},  {7000, 63001, 2},
+      {20000, 19999, 1}, {20000, 20001, 2}, {20000, 79999, 4}, {20000, 80001, 1}, {15000, 44999, 3},
+      {15000, 45001, 4}, {10, 5, 1},        {10, 15, 2},       {10, 45, 1},
   };
   for (const KeyTimeCase& c : cases) {
     const std::string script =
         (c.keyAtCounts > 0 ? "wait " + std::to_string(c.keyAtCounts) + "\n" : "") + "key Space\n";
     TestConsole tc(script);
     CategoryChoice choice;
-    ASSERT_EQ(tc.run([&](Console& console) { choice = ChooseCategory(console, c.speedCount); }),
-              -1)
+    ASSERT_EQ(tc.run([&](Console& console) { choice = ChooseCategory(console, c.speedCount); }), -1)
         << c.speedCount << " " << c.keyAtCounts;
     EXPECT_EQ(choice.code, c.code) << c.speedCount << " " << c.keyAtCounts;
     EXPECT_EQ(choice.columnOffset, 10 * (c.code - 1) + 1) << c.speedCount << " " << c.keyAtCounts;
@@ -81,7 +80,7 @@ TEST(ChoiceRoutines, MarkerWalksAndErasesBehindItself) {
 // Whatever key the poll returns stops the marker, and it is used up; a digit does not pick the
 // category of its number.
 TEST(ChoiceRoutines, AnyKeyStopsTheMarker) {
-  const std::vector<std::string> keyNames = {"Space", "A", "z", "3", "1",    "Enter",
+  const std::vector<std::string> keyNames = {"Space", "A",   "z",         "3",    "1",  "Enter",
                                              "Esc",   "Tab", "Backspace", "Left", "F1", "F9"};
   for (const std::string& name : keyNames) {
     TestConsole tc("wait 7500\nkey " + name + "\n" + kNothingMore);
@@ -170,8 +169,8 @@ TEST(ChoiceRoutines, RaiseLabelRowsColumnsAndRests) {
   };
   for (const int speedCount : {7000, 20000}) {
     for (const RisingLabelCase& c : cases) {
-      const std::string what = c.label + " code " + std::to_string(c.code) + " speed " +
-                               std::to_string(speedCount);
+      const std::string what =
+          c.label + " code " + std::to_string(c.code) + " speed " + std::to_string(speedCount);
       std::string script;
       for (int step = 0; step < 6; ++step) {
         script += "await @" + std::to_string(18 - step) + "," + std::to_string(c.columns[step]) +

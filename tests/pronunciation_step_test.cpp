@@ -193,9 +193,9 @@ TEST(PronunciationStep, KeyDuringRisingSpellingLabelChoosesS) {
     // The pronunciation screen stands six rests after the spelling choice and takes the key at
     // once; a wrong "S" costs the flashes and the marker's way to the right place.
     const long long pronunciationAt = 1000 + (spelling - 1) * kSpeedCount + 6 * kSpeedCount;
-    const long long rightAt =
-        pronunciation == 1 ? pronunciationAt
-                           : pronunciationAt + 3000 + (pronunciation - 1) * kSpeedCount;
+    const long long rightAt = pronunciation == 1
+                                  ? pronunciationAt
+                                  : pronunciationAt + 3000 + (pronunciation - 1) * kSpeedCount;
     EXPECT_EQ(tc.frontend.now(), rightAt + 6 * kSpeedCount + 5000) << c.singular;
   }
 }

@@ -111,7 +111,8 @@ TEST(SpellingStep, ScreenWhileBuiltAndFinished) {
     // Right at the marker's place of the noun's code: the label rises for six rests.
     EXPECT_EQ(tc.frontend.now(), 1000 + (spelling - 1) * kSpeedCount + 6 * kSpeedCount);
     EXPECT_EQ(state.roster.students[1].score, c.shownScore + 1);
-    EXPECT_EQ(state.questionLog.line(c.questionNumber), " " + std::to_string(spelling) + " RIGHT//");
+    EXPECT_EQ(state.questionLog.line(c.questionNumber),
+              " " + std::to_string(spelling) + " RIGHT//");
     EXPECT_EQ(tc.frontend.bells(), 0);
   }
 }
@@ -130,20 +131,19 @@ TEST(SpellingStep, WrongChoiceCountByCount) {
   const auto blanked = Finished(state, 0, 2);
   const auto rebuilding = WhileBuilding(state, 0);
   const std::vector<MomentCase> moments = {
-      {0, flashing, 0},    {250, flashing, 0},     {750, blanked, 0},   {1250, flashing, 0},
-      {1750, blanked, 0},  {2250, flashing, 0},    {2750, blanked, 0},  {3250, blanked, 1},
-      {3750, blanked, 1},  {4250, rebuilding, 1},  {4750, rebuilding, 1},
-      {5000, Finished(state, 0, 1), 1},
+      {0, flashing, 0},      {250, flashing, 0},    {750, blanked, 0},
+      {1250, flashing, 0},   {1750, blanked, 0},    {2250, flashing, 0},
+      {2750, blanked, 0},    {3250, blanked, 1},    {3750, blanked, 1},
+      {4250, rebuilding, 1}, {4750, rebuilding, 1}, {5000, Finished(state, 0, 1), 1},
   };
   std::string script = StopMarkerAt(2) + "await @15,10 WRONG\nshow\n";
   for (std::size_t i = 1; i + 1 < moments.size(); ++i) {
-    script += "wait " + std::to_string(moments[i].afterWrong - moments[i - 1].afterWrong) +
-              "\nshow\n";
+    script +=
+        "wait " + std::to_string(moments[i].afterWrong - moments[i - 1].afterWrong) + "\nshow\n";
   }
   script += "await @19,2 XXXXX\nshow\n" + StopMarkerAt(1);
   TestConsole tc(script);
-  ASSERT_EQ(tc.run([&](Console& console) { RunSpellingStep(console, state); }), -1)
-      << tc.err.str();
+  ASSERT_EQ(tc.run([&](Console& console) { RunSpellingStep(console, state); }), -1) << tc.err.str();
   const auto screens = ShownScreens(tc.out.str());
   const auto counts = ShownCounts(tc.out.str());
   ASSERT_EQ(screens.size(), moments.size());
@@ -169,8 +169,7 @@ TEST(SpellingStep, KeysTypedBeforeTheMarkerChooseNothing) {
                              "wait 1000\ntype CC\n" +
                              StopMarkerAt(4);
   TestConsole tc(script);
-  ASSERT_EQ(tc.run([&](Console& console) { RunSpellingStep(console, state); }), -1)
-      << tc.err.str();
+  ASSERT_EQ(tc.run([&](Console& console) { RunSpellingStep(console, state); }), -1) << tc.err.str();
   EXPECT_EQ(state.questionLog.line(13), " 1 WRONG// 4 RIGHT//");
   EXPECT_EQ(state.roster.students[1].score, 1);
   // Wrong at 1000, rebuilt marker at 1000 + 5000, place 4 three rests on, then the label.
@@ -208,8 +207,8 @@ TEST(SpellingStep, FloorRuleOnEveryScreen) {
     }
     EXPECT_TRUE(RowsAre(screens.back(), ScreenOf(Finished(state, c.shownOnLastTry, 1))))
         << c.scoreBefore << " " << c.wrongChoices;
-    EXPECT_EQ(state.roster.students[1].score, c.scoreAfter) << c.scoreBefore << " "
-                                                             << c.wrongChoices;
+    EXPECT_EQ(state.roster.students[1].score, c.scoreAfter)
+        << c.scoreBefore << " " << c.wrongChoices;
     EXPECT_EQ(tc.frontend.bells(), c.wrongChoices);
   }
 }

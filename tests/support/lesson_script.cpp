@@ -28,7 +28,9 @@ std::string AfterWrongPronunciation(int nextPlace) {
 }
 }  // namespace
 
-int MarkerColumn(int place) { return 10 * (place - 1) + 2; }
+int MarkerColumn(int place) {
+  return 10 * (place - 1) + 2;
+}
 
 std::string StopMarkerAt(int place) {
   return "await @19," + std::to_string(MarkerColumn(place)) + " XXXXX\nkey Space\n";
@@ -228,8 +230,7 @@ PixelGrid PixelsOf(const ScreenStore& store) {
 std::optional<PixelGrid> PixelsOfPng(const std::filesystem::path& path,
                                      const ScreenStore& colours) {
   const auto picture = ReadPng(path);
-  if (!picture || picture->width != kScreenWidthPixels ||
-      picture->height != kScreenHeightPixels) {
+  if (!picture || picture->width != kScreenWidthPixels || picture->height != kScreenHeightPixels) {
     return std::nullopt;
   }
   PixelGrid pixels(kScreenHeightPixels, std::vector<std::uint8_t>(kScreenWidthPixels, 255));
@@ -259,9 +260,9 @@ std::optional<PixelGrid> PixelsOfPng(const std::filesystem::path& path,
     }
   }
   if (count == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << count << " pixels differ"
-                                       << (count > 12 ? ", the first twelve:\n" : ":\n")
-                                       << differences.str();
+  return ::testing::AssertionFailure()
+         << count << " pixels differ" << (count > 12 ? ", the first twelve:\n" : ":\n")
+         << differences.str();
 }
 
 }  // namespace lexomar::test

@@ -96,8 +96,7 @@ Drawing Without(Drawing drawing, const std::vector<std::pair<int, int>>& places)
 PixelGrid ExpectedPixels(const std::vector<std::string>& rows, const Drawing& drawing);
 PixelGrid PixelsOf(const ScreenStore& store);
 // A PNG of the screen read back into colour indexes through the store's colours.
-std::optional<PixelGrid> PixelsOfPng(const std::filesystem::path& path,
-                                     const ScreenStore& colours);
+std::optional<PixelGrid> PixelsOfPng(const std::filesystem::path& path, const ScreenStore& colours);
 ::testing::AssertionResult PixelsMatch(const PixelGrid& seen, const PixelGrid& expected);
 
 }  // namespace lexomar::test

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -102,12 +103,17 @@ int TerminalFrontend::colourPair(TerminalColour foreground, TerminalColour backg
 void TerminalFrontend::showScreen() {
   const int top = (LINES - kTextRows) / 2;
   const int left = (COLS - kTextColumns) / 2;
-  const TerminalColour background = NearestTerminalColour(store_.colourOf(0), COLORS);
+  std::array<TerminalColour, 4> colours{};
+  for (std::uint8_t index = 0; index < 4; ++index) {
+    colours[index] = NearestTerminalColour(store_.colourOf(index), COLORS);
+  }
+  const TerminalColour background = colours[0];
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= kTextColumns; ++column) {
       const CellPicture picture = PictureOfCell(store_, row, column);
-      const TerminalColour foreground =
-          NearestTerminalColour(store_.colourOf(picture.colourIndex), COLORS);
+      // A blank takes the colour of text, so that a row of words goes out as one run.
+      const std::uint8_t colourIndex = picture.character == U' ' ? 3 : picture.colourIndex;
+      const TerminalColour foreground = colours[colourIndex];
       const int pair = colourPair(foreground, background);
       const attr_t attributes = foreground.bright ? A_BOLD : A_NORMAL;
       if (utf8_) {

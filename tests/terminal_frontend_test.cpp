@@ -1,0 +1,465 @@
+// The terminal front-end: its pieces on their own, and the built lexomar in a detached tmux
+// session, typed at with send-keys and read with capture-pane.
+#if LEXOMAR_HAVE_TERMINAL
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/key.h"
+#include "console/screen_store.h"
+#include "console/terminal/cell_picture.h"
+#include "console/terminal/terminal_colours.h"
+#include "console/terminal/terminal_keys.h"
+#include "support/script_run.h"
+
+// After the front-end's own headers: curses.h brings macros of its own.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace lexomar {
+namespace {
+
+// ---- The cells ----
+
+struct CellCase {
+  const char* name;
+  std::function<void(ScreenStore&)> paint;  // paints around cell row 2, column 3
+  char32_t expected;
+  std::uint8_t colourIndex;
+};
+
+// Pixel (dx, dy) of cell row 2, column 3.
+void CellPixel(ScreenStore& store, int dx, int dy, std::uint8_t colour) {
+  store.setPixel(16 + dx, 8 + dy, colour);
+}
+
+TEST(CellPictureTest, ShowsTextAsItselfAndPixelsAsQuadrants) {
+  const std::vector<CellCase> cases = {
+      {"nothing", [](ScreenStore&) {}, U' ', 0},
+      {"a letter", [](ScreenStore& s) { s.putCharacter(2, 3, 'K'); }, U'K', 3},
+      {"a code page 437 letter", [](ScreenStore& s) { s.putCharacter(2, 3, 0x94); }, U'\u00F6', 3},
+      {"one pixel, top left", [](ScreenStore& s) { CellPixel(s, 0, 0, 1); }, U'\u2598', 1},
+      {"one pixel, bottom right", [](ScreenStore& s) { CellPixel(s, 7, 7, 2); }, U'\u2597', 2},
+      {"a line across the lower half",
+       [](ScreenStore& s) {
+         for (int dx = 0; dx < 8; ++dx) CellPixel(s, dx, 4, 1);
+       },
+       U'\u2584', 1},
+      {"a line down the left half",
+       [](ScreenStore& s) {
+         for (int dy = 0; dy < 8; ++dy) CellPixel(s, 3, dy, 2);
+       },
+       U'\u258C', 2},
+      {"a corner: right edge and bottom edge",
+       [](ScreenStore& s) {
+         for (int d = 0; d < 8; ++d) CellPixel(s, 7, d, 1), CellPixel(s, d, 7, 1);
+       },
+       U'\u259F', 1},
+      {"a diagonal, top left to bottom right",
+       [](ScreenStore& s) {
+         for (int d = 0; d < 8; ++d) CellPixel(s, d, d, 3);
+       },
+       U'\u259A', 3},
+      {"the colour most pixels have",
+       [](ScreenStore& s) {
+         CellPixel(s, 0, 0, 1);
+         CellPixel(s, 1, 0, 2);
+         CellPixel(s, 2, 0, 2);
+       },
+       U'\u2598', 2},
+      {"a blank printed over a line: the line shows",
+       [](ScreenStore& s) {
+         s.putCharacter(2, 3, ' ');
+         for (int dx = 0; dx < 8; ++dx) CellPixel(s, dx, 0, 1);
+       },
+       U'\u2580', 1},
+      {"pixels of the next cell do not count",
+       [](ScreenStore& s) {
+         s.setPixel(24, 8, 1);
+         s.setPixel(16, 16, 1);
+       },
+       U' ', 0},
+  };
+  for (const CellCase& cellCase : cases) {
+    ScreenStore store;
+    cellCase.paint(store);
+    const CellPicture picture = PictureOfCell(store, 2, 3);
+    EXPECT_EQ(static_cast<std::uint32_t>(picture.character),
+              static_cast<std::uint32_t>(cellCase.expected))
+        << cellCase.name;
+    EXPECT_EQ(picture.colourIndex, cellCase.colourIndex) << cellCase.name;
+  }
+}
+
+TEST(CellPictureTest, EveryQuadrantShapeHasItsOwnBlockAndAnAsciiStandIn) {
+  std::vector<char32_t> seen;
+  for (unsigned quadrants = 0; quadrants < 16; ++quadrants) {
+    const char32_t block = QuadrantCharacter(quadrants);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), block), 0) << quadrants;
+    seen.push_back(block);
+    EXPECT_EQ(QuadrantAscii(quadrants) == ' ', quadrants == 0) << quadrants;
+  }
+}
+
+// ---- The colours ----
+
+TEST(TerminalColourTest, TakesTheNearestColourTheTerminalHas) {
+  struct Case {
+    Rgb colour;
+    int terminalColours;
+    short number;
+    bool bright;
+  };
+  const std::vector<Case> cases = {
+      {{0x55, 0xFF, 0xFF}, 256, 87, false},   // cyan of the drill's palette
+      {{0xFF, 0x55, 0xFF}, 256, 207, false},  // magenta
+      {{0xFF, 0xFF, 0xFF}, 256, 231, false},
+      {{0x00, 0x00, 0x00}, 256, 16, false},
+      {{0x55, 0x55, 0x55}, 256, 240, false},  // grey is nearer on the grey ramp
+      {{0x55, 0xFF, 0xFF}, 16, 14, false},
+      {{0xAA, 0x55, 0x00}, 16, 3, false},
+      {{0x55, 0xFF, 0xFF}, 8, COLOR_CYAN, true},
+      {{0xFF, 0x55, 0xFF}, 8, COLOR_MAGENTA, true},
+      {{0x00, 0xAA, 0xAA}, 8, COLOR_CYAN, false},
+      {{0x00, 0x00, 0x00}, 8, COLOR_BLACK, false},
+      {{0xFF, 0xFF, 0xFF}, 2, 0, false},  // no colours: the terminal's own
+  };
+  for (const Case& c : cases) {
+    const TerminalColour found = NearestTerminalColour(c.colour, c.terminalColours);
+    EXPECT_EQ(found.number, c.number) << int(c.colour.red) << "," << int(c.colour.green) << ","
+                                      << int(c.colour.blue) << " of " << c.terminalColours;
+    EXPECT_EQ(found.bright, c.bright) << int(c.colour.red) << " of " << c.terminalColours;
+  }
+}
+
+// ---- The keys ----
+
+TEST(TerminalKeysTest, GivesThePollsKeysForWhatNcursesReads) {
+  struct Case {
+    const char* name;
+    bool isKeyCode;
+    unsigned value;
+    std::optional<Key> expected;
+  };
+  const std::vector<Case> cases = {
+      {"capital letter", false, 'S', Key::Character('S')},
+      {"digit", false, '3', Key::Character('3')},
+      {"a with diaeresis", false, 0xE4, Key::Character(0x84)},
+      {"capital A with ring", false, 0xC5, Key::Character(0x8F)},
+      {"euro sign", false, 0x20AC, std::nullopt},
+      {"carriage return", false, '\r', keys::Enter},
+      {"line feed", false, '\n', keys::Enter},
+      {"keypad Enter", true, KEY_ENTER, keys::Enter},
+      {"DEL, as Backspace sends it", false, 127, keys::Backspace},
+      {"Ctrl+H", false, 8, keys::Backspace},
+      {"Backspace key", true, KEY_BACKSPACE, keys::Backspace},
+      {"Tab", false, '\t', keys::Tab},
+      {"Esc", false, 27, keys::Esc},
+      {"F1", true, static_cast<unsigned>(KEY_F(1)), Key::Special(59)},
+      {"F10", true, static_cast<unsigned>(KEY_F(10)), keys::F10},
+      {"F12", true, static_cast<unsigned>(KEY_F(12)), Key::Special(134)},
+      {"Left", true, KEY_LEFT, keys::Left},
+      {"Delete", true, KEY_DC, Key::Special(83)},
+      {"another control character", false, 1, std::nullopt},
+      {"mouse", true, KEY_MOUSE, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyFromCurses(c.isKeyCode, c.value), c.expected) << c.name;
+}
+
+TEST(TerminalKeysTest, EscFollowedAtOnceByZeroIsF10) {
+  const Key esc = keys::Esc;
+  const Key zero = Key::Character('0');
+  const Key a = Key::Character('A');
+  struct Case {
+    std::vector<Key> read;
+    std::vector<Key> expected;
+  };
+  const std::vector<Case> cases = {
+      {{esc, zero}, {keys::F10}},
+      {{esc}, {esc}},
+      {{zero}, {zero}},
+      {{a, esc, zero, a}, {a, keys::F10, a}},
+      {{esc, esc, zero}, {esc, keys::F10}},
+      {{esc, a, zero}, {esc, a, zero}},
+      {{zero, esc}, {zero, esc}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(JoinEscapeZero(cases[i].read), cases[i].expected) << "case " << i;
+  }
+}
+
+// ---- The program in tmux ----
+
+constexpr int kPaneWidth = 80;
+constexpr int kPaneHeight = 30;
+// Where the 40 x 25 screen stands in the 80 x 30 pane: centred.
+constexpr int kTopLine = (kPaneHeight - 25) / 2;
+constexpr int kLeftColumn = (kPaneWidth - 40) / 2;
+
+bool TmuxExists() { return std::system("command -v tmux > /dev/null 2>&1") == 0; }
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, n);
+    }
+    pclose(pipe);
+  }
+  return output;
+}
+
+// A tmux server of the test's own, with one session that runs lexomar --terminal between
+// a line before it and the exit status and the terminal's state after it.
+class LexomarInTmux {
+ public:
+  explicit LexomarInTmux(const std::string& name) : folder_(test::FreshFolder(name)) {
+    const std::filesystem::path script = folder_ / "run.sh";
+    // The shell lives on after a Ctrl+C, to report how the program ended.
+    std::ofstream(script) << "export LANG=C.UTF-8\n"
+                             "trap : INT\n"
+                             "echo BEFORE THE DRILL\n"
+                             "before=$(stty -g)\n"
+                             "sh -c 'echo $$ > lexomar.pid; exec \"$0\" --terminal' "
+                          << ShellQuoted(LEXOMAR_BINARY)
+                          << "\n"
+                             "echo \"STATUS $?\"\n"
+                             "if [ \"$(stty -g)\" = \"$before\" ]; then echo TERMINAL AS FOUND; "
+                             "else echo TERMINAL CHANGED; fi\n"
+                             "sleep 600\n";
+    tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " +
+         std::to_string(kPaneHeight) + " -s drill -c " + ShellQuoted(folder_.string()) +
+         " 'sh run.sh'");
+  }
+  ~LexomarInTmux() { tmux("kill-server"); }
+
+  std::string tmux(const std::string& arguments) const {
+    return Output("env -u TMUX tmux -u -f /dev/null -S " + ShellQuoted((folder_ / "tmux").string()) +
+                  " " + arguments + " 2>&1");
+  }
+
+  std::vector<std::string> lines() const {
+    std::vector<std::string> result;
+    const std::string text = tmux("capture-pane -p -t drill");
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      result.push_back(text.substr(start, end - start));
+    }
+    return result;
+  }
+
+  // The text of screen row `row` (from 1) from column `column` (from 1), as the pane shows it.
+  std::string screenRow(int row, int column = 1) const {
+    const auto all = lines();
+    const std::size_t line = static_cast<std::size_t>(kTopLine + row - 1);
+    if (line >= all.size()) return {};
+    return Utf8From(all[line], kLeftColumn + column - 1);
+  }
+
+  // Waits (up to a limit that allows for a slow sanitized build) until `shown` is true.
+  bool waitUntil(const std::function<bool()>& shown) const {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limit) {
+      if (shown()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return shown();
+  }
+  bool waitForText(const std::string& text) const {
+    return waitUntil([&] {
+      for (const std::string& line : lines()) {
+        if (line.find(text) != std::string::npos) return true;
+      }
+      return false;
+    });
+  }
+  bool waitForRow(int row, int column, const std::string& text) const {
+    return waitUntil([&] { return screenRow(row, column).rfind(text, 0) == 0; });
+  }
+
+  void keys(const std::string& tmuxKeys) const { tmux("send-keys -t drill " + tmuxKeys); }
+
+  void signal(int number) const {
+    std::ifstream pidFile(folder_ / "lexomar.pid");
+    pid_t pid = 0;
+    pidFile >> pid;
+    ASSERT_GT(pid, 0);
+    kill(pid, number);
+  }
+
+  std::string dump() const {
+    std::string text;
+    for (const std::string& line : lines()) text += line + "\n";
+    return text;
+  }
+
+ private:
+  // The part of a UTF-8 line from character `characters` on.
+  static std::string Utf8From(const std::string& line, int characters) {
+    std::size_t position = 0;
+    for (int skipped = 0; skipped < characters && position < line.size(); ++skipped) {
+      ++position;
+      while (position < line.size() && (static_cast<unsigned char>(line[position]) & 0xC0) == 0x80) {
+        ++position;
+      }
+    }
+    return line.substr(position);
+  }
+
+  std::filesystem::path folder_;
+};
+
+class TerminalInTmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxExists()) GTEST_SKIP() << "tmux is not installed";
+  }
+};
+
+std::string TrimmedRight(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST_F(TerminalInTmuxTest, ShowsTheTextGridAndTheDrawnFrameInTheMiddleOfTheTerminal) {
+  const LexomarInTmux drill("terminal-screens");
+  // The notice stands at row 11, column 1 of the grid.
+  ASSERT_TRUE(drill.waitForRow(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")) << drill.dump();
+  drill.keys("x");
+  ASSERT_TRUE(drill.waitForRow(21, 2, "PRESS S TO START THE LESSON")) << drill.dump();
+  // The title's frame runs along pixel rows 20 and 60 and pixel columns 60 and 260: the lower
+  // halves of text rows 3 and 8 and the right halves of text columns 8 and 33.
+  EXPECT_EQ(drill.screenRow(3, 8), "\u2597" + Repeated("\u2584", 25)) << drill.dump();
+  for (int row = 4; row <= 7; ++row) {
+    EXPECT_EQ(drill.screenRow(row, 8).rfind("\u2590", 0), 0u) << "row " << row;
+  }
+  EXPECT_EQ(drill.screenRow(5, 8), "\u2590  LEXOMAR               \u2590");
+  EXPECT_EQ(drill.screenRow(8, 8), "\u2590" + Repeated("\u2584", 24) + "\u259F");
+}
+
+TEST_F(TerminalInTmuxTest, LineInputTakesTheEditingKeysAndTheNordicLetters) {
+  const LexomarInTmux drill("terminal-editing");
+  ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
+  drill.keys("x");
+  ASSERT_TRUE(drill.waitForText("PRESS S TO START")) << drill.dump();
+  drill.keys("S");
+  ASSERT_TRUE(drill.waitForRow(12, 1, "FOR EXAMPLE: KOLPEN.03")) << drill.dump();
+  struct Step {
+    const char* keys;
+    const char* shown;  // row 13 from column 1, blanks at its end left out
+  };
+  const std::vector<Step> steps = {
+      {"A B C X", "? ABCX"},
+      {"BSpace", "? ABC"},
+      {"\xC3\xA4 D", "? ABC\xC3\xA4" "D"},
+      {"Left", "? ABC\xC3\xA4"},
+      {"Escape", "?"},  // Esc alone empties the entry and is not F10
+      {"K O L", "? KOL"},
+  };
+  for (const Step& step : steps) {
+    drill.keys(step.keys);
+    EXPECT_TRUE(drill.waitUntil([&] { return TrimmedRight(drill.screenRow(13)) == step.shown; }))
+        << step.keys << "\n"
+        << drill.dump();
+  }
+  drill.keys("Enter");
+  EXPECT_TRUE(drill.waitForText("WRITE YOUR CLASS SECTION, PLEASE")) << drill.dump();
+}
+
+TEST_F(TerminalInTmuxTest, F10AndEscThenZeroStopTheLessonAndTheEndGivesTheTerminalBack) {
+  for (const char* stopKeys : {"F10", "Escape 0"}) {
+    SCOPED_TRACE(stopKeys);
+    const LexomarInTmux drill("terminal-f10");
+    ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
+    drill.keys("x");
+    ASSERT_TRUE(drill.waitForText("PRESS S TO START")) << drill.dump();
+    drill.keys(stopKeys);
+    ASSERT_TRUE(drill.waitForText("STOPPED AT QUESTION")) << drill.dump();
+    ASSERT_TRUE(drill.waitForText("YOUR CHOICE")) << drill.dump();
+    drill.keys("1 Enter");  // back to the operating system
+    ASSERT_TRUE(drill.waitForText("STATUS 0")) << drill.dump();
+    EXPECT_TRUE(drill.waitForText("TERMINAL AS FOUND")) << drill.dump();
+    EXPECT_TRUE(drill.waitForText("BEFORE THE DRILL")) << drill.dump();  // the screen as it was
+  }
+}
+
+TEST_F(TerminalInTmuxTest, AStopSignalEndsTheProgramAndGivesTheTerminalBack) {
+  for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(number);
+    const LexomarInTmux drill("terminal-signal");
+    ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
+    if (number == SIGINT) {
+      drill.keys("C-c");  // the terminal sends it
+    } else {
+      drill.signal(number);
+    }
+    ASSERT_TRUE(drill.waitForText("STATUS 0")) << drill.dump();
+    EXPECT_TRUE(drill.waitForText("TERMINAL AS FOUND")) << drill.dump();
+    EXPECT_TRUE(drill.waitForText("BEFORE THE DRILL")) << drill.dump();
+  }
+}
+
+TEST_F(TerminalInTmuxTest, ATooSmallTerminalAsksToBeEnlargedAndHoldsTheProgram) {
+  const LexomarInTmux drill("terminal-small");
+  ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
+  drill.tmux("resize-window -t drill -x 30 -y 30");
+  ASSERT_TRUE(drill.waitUntil([&] { return drill.lines().at(0).rfind("Enlarge to 40 x 25", 0) == 0; }))
+      << drill.dump();
+  EXPECT_EQ(drill.dump().find("CAPS LOCK"), std::string::npos) << drill.dump();
+  drill.tmux("resize-window -t drill -x 60 -y 24");
+  ASSERT_TRUE(drill.waitUntil([&] {
+    return drill.lines().at(0).rfind("Please enlarge the terminal to 40 x 25.", 0) == 0;
+  })) << drill.dump();
+  drill.keys("x");  // nobody can see what it would do: it is dropped
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  drill.tmux("resize-window -t drill -x 40 -y 25");
+  // Exactly the grid's size: the grid fills the terminal, and the program still waits at the
+  // notice.
+  ASSERT_TRUE(drill.waitUntil([&] {
+    const auto lines = drill.lines();
+    return lines.size() > 10 && lines[10].rfind("CAPS LOCK ON, THEN PRESS ANY KEY.", 0) == 0;
+  })) << drill.dump();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_NE(drill.dump().find("CAPS LOCK ON"), std::string::npos) << drill.dump();
+  drill.keys("x");
+  EXPECT_TRUE(drill.waitForText("PRESS S TO START")) << drill.dump();
+}
+
+TEST_F(TerminalInTmuxTest, TheBellIsTheTerminalsBell) {
+  const LexomarInTmux drill("terminal-bell");
+  ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
+  drill.keys("x");
+  ASSERT_TRUE(drill.waitForText("PRESS S TO START")) << drill.dump();
+  drill.keys("S");
+  ASSERT_TRUE(drill.waitForText("WRITE YOUR LOGIN NAME")) << drill.dump();
+  EXPECT_EQ(drill.tmux("display -p -t drill '#{window_bell_flag}'"), "0\n");
+  drill.keys("Enter");  // an empty login name: the bell
+  EXPECT_TRUE(drill.waitUntil(
+      [&] { return drill.tmux("display -p -t drill '#{window_bell_flag}'") == "1\n"; }));
+}
+
+}  // namespace
+}  // namespace lexomar
+#endif  // LEXOMAR_HAVE_TERMINAL

@@ -276,7 +276,6 @@ TEST(OpeningScreens, SpeedChoiceShowsInTheMarkersRest) {
     const ScriptRun run = RunLexomar(SignInScript("KOLPEN", "OPB", speed) +
                                      "await @19,2 XXXXX\nshow\nawait @19,12 XXXXX\nshow\n");
     const auto counts = run.countsLines();
-    if (counts.empty()) GTEST_SKIP() << "the lesson shows no choice marker yet: " << run.err;
     ASSERT_EQ(counts.size(), 2u) << run.err;
     const auto countOf = [](const std::string& line) {
       return std::stoll(line.substr(std::string("-- counts ").size()));

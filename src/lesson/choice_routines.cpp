@@ -59,6 +59,8 @@ void DrainKeyboard(Console& console) {
   }
 }
 
-void Pause(Console& console, int counts) { console.pause(counts); }
+void Pause(Console& console, int counts) {
+  console.pause(counts);
+}
 
 }  // namespace lexomar

@@ -33,8 +33,7 @@ namespace lexomar {
 namespace {
 
 double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void Report(const char* frontend, std::vector<double> latenciesMs) {
@@ -44,8 +43,8 @@ void Report(const char* frontend, std::vector<double> latenciesMs) {
   }
   std::sort(latenciesMs.begin(), latenciesMs.end());
   std::printf("%s: key to frame over %zu presses: median %.2f ms, max %.2f ms, min %.2f ms\n",
-              frontend, latenciesMs.size(), latenciesMs[latenciesMs.size() / 2],
-              latenciesMs.back(), latenciesMs.front());
+              frontend, latenciesMs.size(), latenciesMs[latenciesMs.size() / 2], latenciesMs.back(),
+              latenciesMs.front());
 }
 
 // ---- The window ----
@@ -237,9 +236,12 @@ int MeasureTerminal(int presses) {
   PtyProgram program;
   if (!program.start()) return 1;
   const std::pair<const char*, const char*> steps[] = {
-      {"CAPS LOCK ON", "X"},          {"PRESS S TO START", "S"},
-      {"WRITE YOUR LOGIN NAME", "AB\r"}, {"WRITE YOUR CLASS SECTION", "OPA\r"},
-      {"PRESS C TO CONTINUE", "C"},   {"CHOOSE YOUR SPEED", "3\r"},
+      {"CAPS LOCK ON", "X"},
+      {"PRESS S TO START", "S"},
+      {"WRITE YOUR LOGIN NAME", "AB\r"},
+      {"WRITE YOUR CLASS SECTION", "OPA\r"},
+      {"PRESS C TO CONTINUE", "C"},
+      {"CHOOSE YOUR SPEED", "3\r"},
   };
   for (const auto& [awaited, typed] : steps) {
     if (!program.await(awaited)) {

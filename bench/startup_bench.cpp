@@ -33,8 +33,7 @@ constexpr char kWindowChild[] = "--window-child";
 
 double WallSeconds() {
   // The monotonic clock, the same in every process of the machine.
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void Report(const char* frontend, std::vector<double> timesMs) {

@@ -23,8 +23,7 @@ constexpr double kMarkerCycleSeconds = 4 * 7000 * 100e-6;
 constexpr double kPromptIdleSeconds = 3.0;
 
 double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The program on a pseudo-terminal: what it writes is read all the time, so that it never

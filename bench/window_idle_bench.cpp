@@ -35,8 +35,7 @@ double ProcessorSeconds() {
 }
 
 double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void PushText(const char* text) {
@@ -81,9 +80,9 @@ struct Step {
   bool enter;
 };
 constexpr Step kSteps[] = {
-    {"CAPS LOCK ON", "X", false},        {"PRESS S TO START", "S", false},
+    {"CAPS LOCK ON", "X", false},          {"PRESS S TO START", "S", false},
     {"WRITE YOUR LOGIN NAME", "AB", true}, {"WRITE YOUR CLASS SECTION", "OPA", true},
-    {"PRESS C TO CONTINUE", "C", false}, {"CHOOSE YOUR SPEED", "3", true},
+    {"PRESS C TO CONTINUE", "C", false},   {"CHOOSE YOUR SPEED", "3", true},
 };
 constexpr std::size_t kLoginStep = 2;
 
@@ -138,8 +137,8 @@ class MeasuringFrontend final : public Frontend {
       return;
     }
     if (current - since_ < cycles_ * kMarkerCycleCounts) return;
-    std::printf("window: marker at speed 3, %d cycle(s) of %.1f s: %.2f %% of one core\n",
-                cycles_, static_cast<double>(kMarkerCycleCounts) / 10000.0, span_.percent());
+    std::printf("window: marker at speed 3, %d cycle(s) of %.1f s: %.2f %% of one core\n", cycles_,
+                static_cast<double>(kMarkerCycleCounts) / 10000.0, span_.percent());
     throw ConsoleExit{0};
   }
 

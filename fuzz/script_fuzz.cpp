@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/start_program.h"
 #include "console/console.h"
@@ -45,8 +46,14 @@ namespace fs = std::filesystem;
 struct WriteGuard {
   bool active = false;
   std::string folder;  // absolute, no trailing slash
+  // Where libFuzzer itself writes the input of a crash, which it does while the run is on.
+  std::vector<std::string> fuzzerOutputs;
 };
 WriteGuard guard;
+
+std::string Absolute(const std::string& path, const std::string& from) {
+  return path.empty() || path.front() != '/' ? from + "/" + path : path;
+}
 
 bool InsideFolder(const char* path) {
   if (path == nullptr || *path == '\0') return true;  // the call itself fails
@@ -56,14 +63,28 @@ bool InsideFolder(const char* path) {
     if (::getcwd(here, sizeof here) == nullptr) return false;
     full = fs::path(here) / full;
   }
+  // A folder cannot be opened or created as a file: the call fails ("png .." names one).
+  std::error_code ignored;
+  if (fs::is_directory(full, ignored)) return true;
   const std::string normal = full.lexically_normal().string();
   return normal.size() > guard.folder.size() + 1 &&
          normal.compare(0, guard.folder.size() + 1, guard.folder + "/") == 0 &&
          normal.find('/', guard.folder.size() + 1) == std::string::npos;
 }
 
+bool FuzzerOutput(const char* path) {
+  if (path == nullptr) return false;
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) return false;
+  const std::string full = fs::path(Absolute(path, here)).lexically_normal().string();
+  for (const auto& prefix : guard.fuzzerOutputs) {
+    if (full.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
 void CheckWrite(const char* call, const char* path) {
-  if (guard.active && !InsideFolder(path)) {
+  if (guard.active && !InsideFolder(path) && !FuzzerOutput(path)) {
     guard.active = false;
     Fail(std::string(call) + " outside the run's folder: " + (path ? path : "(null)"));
   }
@@ -292,6 +313,33 @@ int truncate(const char* path, off_t length) {
   CheckWrite("truncate", path);
   return Real<int(const char*, off_t)>("truncate")(path, length);
 }
+}
+
+// The run changes the current folder, so libFuzzer's crash files, which go to the current
+// folder unless told otherwise, are sent to the folder it was started in.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) Fail("cannot read the current folder");
+  static std::vector<char*> arguments(*argv, *argv + *argc);
+  static std::string defaultPrefix = std::string("-artifact_prefix=") + here + "/";
+  bool prefixGiven = false;
+  for (const char* argument : arguments) {
+    const std::string_view text(argument);
+    for (const std::string_view flag : {"-artifact_prefix=", "-exact_artifact_path="}) {
+      if (text.rfind(flag, 0) == 0) {
+        prefixGiven = prefixGiven || flag == "-artifact_prefix=";
+        guard.fuzzerOutputs.push_back(Absolute(std::string(text.substr(flag.size())), here));
+      }
+    }
+  }
+  if (!prefixGiven) {
+    arguments.push_back(defaultPrefix.data());
+    guard.fuzzerOutputs.push_back(std::string(here) + "/");
+  }
+  arguments.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size()) - 1;
+  *argv = arguments.data();
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {

@@ -99,6 +99,12 @@ const FoundScript kClockAtItsEnd[] = {
      "wait 9223372036854775000\nkey A\nkey S\ntype AB\nkey Enter\ntype OPA\nkey Enter\nkey C\n"
      "type 1\nkey Enter\nwait 1\nkey X\n",
      kExitScriptOver},
+    {"the spelling screen's pause just before the clock's end (as the fuzzer found it)",
+     "await CAPS LOCK ON\nkey A\nawait PRESS S TO START\nkey S\nawait WRITE YOUR LOGIN NAME\n"
+     "type ../a/\\b\nwait 9223372036854775000\n\nkey Enter\nawait WRITE YOUR CLASS SECTION\n"
+     "type OPC\nkey Enter\nawait PRESS C TO CONTINUE\nkey C\nawait PLEASE CHOOSE YOUR SPEED\n"
+     "type 2\nkey Enter\n",
+     kExitScriptOver},
     {"an await begun just before the clock's end",
      "wait 9223372036854775000\nkey A\nawait NOT THERE\nkey S\n", kExitAwaitFailed},
 };
@@ -109,7 +115,9 @@ TEST(FuzzRegression, RunsNearTheEndOfTheVirtualClockGoOnToTheirEnd) {
     const Outcome outcome = RunDrillOn(found.script);
     if (outcome.ending == Ending::kRefused) continue;  // refused as a script: that is safe too
     EXPECT_EQ(outcome.ending, Ending::kExit);
-    if (outcome.ending == Ending::kExit) EXPECT_EQ(outcome.exitStatus, found.exitStatus);
+    if (outcome.ending == Ending::kExit) {
+      EXPECT_EQ(outcome.exitStatus, found.exitStatus);
+    }
   }
 }
 

@@ -123,15 +123,11 @@ TEST(TerminalColourTest, TakesTheNearestColourTheTerminalHas) {
   const std::vector<Case> cases = {
       {{0x55, 0xFF, 0xFF}, 256, 87, false},   // cyan of the drill's palette
       {{0xFF, 0x55, 0xFF}, 256, 207, false},  // magenta
-      {{0xFF, 0xFF, 0xFF}, 256, 231, false},
-      {{0x00, 0x00, 0x00}, 256, 16, false},
+      {{0xFF, 0xFF, 0xFF}, 256, 231, false},      {{0x00, 0x00, 0x00}, 256, 16, false},
       {{0x55, 0x55, 0x55}, 256, 240, false},  // grey is nearer on the grey ramp
-      {{0x55, 0xFF, 0xFF}, 16, 14, false},
-      {{0xAA, 0x55, 0x00}, 16, 3, false},
-      {{0x55, 0xFF, 0xFF}, 8, COLOR_CYAN, true},
-      {{0xFF, 0x55, 0xFF}, 8, COLOR_MAGENTA, true},
-      {{0x00, 0xAA, 0xAA}, 8, COLOR_CYAN, false},
-      {{0x00, 0x00, 0x00}, 8, COLOR_BLACK, false},
+      {{0x55, 0xFF, 0xFF}, 16, 14, false},        {{0xAA, 0x55, 0x00}, 16, 3, false},
+      {{0x55, 0xFF, 0xFF}, 8, COLOR_CYAN, true},  {{0xFF, 0x55, 0xFF}, 8, COLOR_MAGENTA, true},
+      {{0x00, 0xAA, 0xAA}, 8, COLOR_CYAN, false}, {{0x00, 0x00, 0x00}, 8, COLOR_BLACK, false},
       {{0xFF, 0xFF, 0xFF}, 2, 0, false},  // no colours: the terminal's own
   };
   for (const Case& c : cases) {
@@ -206,7 +202,9 @@ constexpr int kPaneHeight = 30;
 constexpr int kTopLine = (kPaneHeight - 25) / 2;
 constexpr int kLeftColumn = (kPaneWidth - 40) / 2;
 
-bool TmuxExists() { return std::system("command -v tmux > /dev/null 2>&1") == 0; }
+bool TmuxExists() {
+  return std::system("command -v tmux > /dev/null 2>&1") == 0;
+}
 
 std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
@@ -230,29 +228,31 @@ std::string Output(const std::string& command) {
 // a line before it and the exit status and the terminal's state after it.
 class LexomarInTmux {
  public:
-  explicit LexomarInTmux(const std::string& name) : folder_(test::FreshFolder(name)) {
+  // Runs lexomar with `options`, in a session with no display to open a window on.
+  explicit LexomarInTmux(const std::string& name, const std::string& options = "--terminal")
+      : folder_(test::FreshFolder(name)) {
     const std::filesystem::path script = folder_ / "run.sh";
     // The shell lives on after a Ctrl+C, to report how the program ended.
     std::ofstream(script) << "export LANG=C.UTF-8\n"
                              "trap : INT\n"
+                             "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
                              "echo BEFORE THE DRILL\n"
                              "before=$(stty -g)\n"
-                             "sh -c 'echo $$ > lexomar.pid; exec \"$0\" --terminal' "
-                          << ShellQuoted(LEXOMAR_BINARY)
+                             "sh -c 'echo $$ > lexomar.pid; exec \"$0\" "
+                          << options << "' " << ShellQuoted(LEXOMAR_BINARY)
                           << "\n"
                              "echo \"STATUS $?\"\n"
                              "if [ \"$(stty -g)\" = \"$before\" ]; then echo TERMINAL AS FOUND; "
                              "else echo TERMINAL CHANGED; fi\n"
                              "sleep 600\n";
-    tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " +
-         std::to_string(kPaneHeight) + " -s drill -c " + ShellQuoted(folder_.string()) +
-         " 'sh run.sh'");
+    tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " + std::to_string(kPaneHeight) +
+         " -s drill -c " + ShellQuoted(folder_.string()) + " 'sh run.sh'");
   }
   ~LexomarInTmux() { tmux("kill-server"); }
 
   std::string tmux(const std::string& arguments) const {
-    return Output("env -u TMUX tmux -u -f /dev/null -S " + ShellQuoted((folder_ / "tmux").string()) +
-                  " " + arguments + " 2>&1");
+    return Output("env -u TMUX tmux -u -f /dev/null -S " +
+                  ShellQuoted((folder_ / "tmux").string()) + " " + arguments + " 2>&1");
   }
 
   std::vector<std::string> lines() const {
@@ -316,7 +316,8 @@ class LexomarInTmux {
     std::size_t position = 0;
     for (int skipped = 0; skipped < characters && position < line.size(); ++skipped) {
       ++position;
-      while (position < line.size() && (static_cast<unsigned char>(line[position]) & 0xC0) == 0x80) {
+      while (position < line.size() &&
+             (static_cast<unsigned char>(line[position]) & 0xC0) == 0x80) {
         ++position;
       }
     }
@@ -373,7 +374,9 @@ TEST_F(TerminalInTmuxTest, LineInputTakesTheEditingKeysAndTheNordicLetters) {
   const std::vector<Step> steps = {
       {"A B C X", "? ABCX"},
       {"BSpace", "? ABC"},
-      {"\xC3\xA4 D", "? ABC\xC3\xA4" "D"},
+      {"\xC3\xA4 D",
+       "? ABC\xC3\xA4"
+       "D"},
       {"Left", "? ABC\xC3\xA4"},
       {"Escape", "?"},  // Esc alone empties the entry and is not F10
       {"K O L", "? KOL"},
@@ -389,19 +392,32 @@ TEST_F(TerminalInTmuxTest, LineInputTakesTheEditingKeysAndTheNordicLetters) {
 }
 
 TEST_F(TerminalInTmuxTest, F10AndEscThenZeroStopTheLessonAndTheEndGivesTheTerminalBack) {
-  for (const char* stopKeys : {"F10", "Escape 0"}) {
-    SCOPED_TRACE(stopKeys);
+  struct Case {
+    const char* stopKeys;
+    const char* menuChoice;
+    const char* ending;  // what the pane shows once the program has ended
+  };
+  const std::vector<Case> cases = {
+      {"F10", "1", "STATUS 0"},  // back to the operating system
+      // The program menu is not installed here: the error report ends the program.
+      {"Escape 0", "2", "STATUS 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stopKeys);
     const LexomarInTmux drill("terminal-f10");
     ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
     drill.keys("x");
     ASSERT_TRUE(drill.waitForText("PRESS S TO START")) << drill.dump();
-    drill.keys(stopKeys);
+    drill.keys(c.stopKeys);
     ASSERT_TRUE(drill.waitForText("STOPPED AT QUESTION")) << drill.dump();
     ASSERT_TRUE(drill.waitForText("YOUR CHOICE")) << drill.dump();
-    drill.keys("1 Enter");  // back to the operating system
-    ASSERT_TRUE(drill.waitForText("STATUS 0")) << drill.dump();
+    drill.keys(std::string(c.menuChoice) + " Enter");
+    ASSERT_TRUE(drill.waitForText(c.ending)) << drill.dump();
     EXPECT_TRUE(drill.waitForText("TERMINAL AS FOUND")) << drill.dump();
     EXPECT_TRUE(drill.waitForText("BEFORE THE DRILL")) << drill.dump();  // the screen as it was
+    if (std::string(c.ending) == "STATUS 1") {
+      EXPECT_TRUE(drill.waitForText("lexomar: ")) << drill.dump();  // the report can be read
+    }
   }
 }
 
@@ -421,12 +437,35 @@ TEST_F(TerminalInTmuxTest, AStopSignalEndsTheProgramAndGivesTheTerminalBack) {
   }
 }
 
+TEST_F(TerminalInTmuxTest, WithNoOptionsAndNoDisplayTheDrillRunsInTheTerminal) {
+  const LexomarInTmux drill("terminal-chosen", "");
+  EXPECT_TRUE(drill.waitForRow(11, 1, "CAPS LOCK ON, THEN PRESS ANY KEY.")) << drill.dump();
+}
+
+TEST(FrontendChoiceTest, WithNoDisplayAndNoTerminalTheErrorNamesTheScriptOption) {
+  struct Case {
+    const char* options;
+    const char* mentions;
+  };
+  for (const Case& c : std::vector<Case>{{"", "--script"}, {"--terminal", "terminal"}}) {
+    const std::string output =
+        Output("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " +
+               ShellQuoted(LEXOMAR_BINARY) + " " + c.options + " < /dev/null 2>&1; echo $?");
+    const auto firstEnd = output.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos) << output;
+    EXPECT_EQ(output.substr(firstEnd + 1), "1\n") << "one line, then the status 1: " << output;
+    EXPECT_EQ(output.rfind("lexomar: ", 0), 0u) << output;
+    EXPECT_NE(output.substr(0, firstEnd).find(c.mentions), std::string::npos) << output;
+  }
+}
+
 TEST_F(TerminalInTmuxTest, ATooSmallTerminalAsksToBeEnlargedAndHoldsTheProgram) {
   const LexomarInTmux drill("terminal-small");
   ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
   drill.tmux("resize-window -t drill -x 30 -y 30");
-  ASSERT_TRUE(drill.waitUntil([&] { return drill.lines().at(0).rfind("Enlarge to 40 x 25", 0) == 0; }))
-      << drill.dump();
+  ASSERT_TRUE(drill.waitUntil([&] {
+    return drill.lines().at(0).rfind("Enlarge to 40 x 25", 0) == 0;
+  })) << drill.dump();
   EXPECT_EQ(drill.dump().find("CAPS LOCK"), std::string::npos) << drill.dump();
   drill.tmux("resize-window -t drill -x 60 -y 24");
   ASSERT_TRUE(drill.waitUntil([&] {

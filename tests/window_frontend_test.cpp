@@ -1,12 +1,15 @@
 // The window front-end without a display: SDL's offscreen video driver and dummy audio driver.
 // Keys are pushed as SDL events and the window's pixels are read back from its surface.
 #if LEXOMAR_HAVE_WINDOW
+#include "console/window/window_frontend.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,7 +20,6 @@
 #include "console/realtime_clock.h"
 #include "console/screen_store.h"
 #include "console/window/picture_layout.h"
-#include "console/window/window_frontend.h"
 
 namespace lexomar {
 namespace {
@@ -93,8 +95,14 @@ TEST_F(WindowFrontendTest, KeysReachThePollAsTheKeyboardGivesThem) {
   const std::vector<KeyCase> cases = {
       {"capital letter", SDLK_UNKNOWN, "S", {Key::Character('S')}},
       {"small letter", SDLK_UNKNOWN, "s", {Key::Character('s')}},
-      {"Nordic letters as code page 437", SDLK_UNKNOWN, "\xC3\x84\xC3\xA5", {Key::Character(0x8E), Key::Character(0x86)}},
-      {"German and accented letters", SDLK_UNKNOWN, "\xC3\xBC\xC3\x89", {Key::Character(0x81), Key::Character(0x90)}},
+      {"Nordic letters as code page 437",
+       SDLK_UNKNOWN,
+       "\xC3\x84\xC3\xA5",
+       {Key::Character(0x8E), Key::Character(0x86)}},
+      {"German and accented letters",
+       SDLK_UNKNOWN,
+       "\xC3\xBC\xC3\x89",
+       {Key::Character(0x81), Key::Character(0x90)}},
       {"character outside the code page", SDLK_UNKNOWN, "\xE2\x82\xAC", {}},
       {"blank", SDLK_UNKNOWN, " ", {Key::Character(' ')}},
       {"Enter", SDLK_RETURN, nullptr, {keys::Enter}},
@@ -252,6 +260,23 @@ TEST_F(WindowFrontendTest, TheBellSoundsThroughAudioAndIsSilentWithoutIt) {
   frontend->bell();
   EXPECT_FALSE(frontend->bellHeard());
   EXPECT_FALSE(frontend->waitEvent(frontend->now() + 10, WaitKind::kPause).has_value());
+}
+
+TEST(WindowChoiceTest, WithNoDisplayTheWindowIsRefusedNotOpenedUnseen) {
+  // SDL itself would fall back on its offscreen driver, and the drill would run where nobody
+  // sees it.
+  FILE* pipe = popen(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 '" +
+                      std::string(LEXOMAR_BINARY) + "' --window < /dev/null 2>&1; echo $?")
+                         .c_str(),
+                     "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[1024];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  pclose(pipe);
+  EXPECT_NE(output.find("lexomar: cannot open a window"), std::string::npos) << output;
+  EXPECT_EQ(output.substr(output.size() - 2), "1\n") << output;
 }
 
 TEST(PictureLayoutTest, TakesTheLargestWholeScaleThatFits) {

@@ -6,8 +6,8 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>

@@ -38,14 +38,19 @@ char32_t CodePointOf(std::uint8_t code) {
   const std::string utf8 = Cp437ToUtf8(code);
   const auto lead = static_cast<unsigned char>(utf8[0]);
   if (utf8.size() == 2) {
-    return static_cast<char32_t>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[1]) & 0x3F));
+    return static_cast<char32_t>(((lead & 0x1F) << 6) |
+                                 (static_cast<unsigned char>(utf8[1]) & 0x3F));
   }
   return lead;
 }
 }  // namespace
 
-char32_t QuadrantCharacter(unsigned quadrants) { return kQuadrantBlocks[quadrants & 15]; }
-char QuadrantAscii(unsigned quadrants) { return kQuadrantAscii[quadrants & 15]; }
+char32_t QuadrantCharacter(unsigned quadrants) {
+  return kQuadrantBlocks[quadrants & 15];
+}
+char QuadrantAscii(unsigned quadrants) {
+  return kQuadrantAscii[quadrants & 15];
+}
 
 CellPicture PictureOfCell(const ScreenStore& store, int row, int column) {
   const std::uint8_t code = store.cell(row, column);
@@ -59,7 +64,8 @@ CellPicture PictureOfCell(const ScreenStore& store, int row, int column) {
       const std::uint8_t colour = store.pixel(left + dx, top + dy);
       if (colour == 0) continue;
       ++colourCounts[colour];
-      quadrants |= (dy < 4 ? (dx < 4 ? kTopLeft : kTopRight) : (dx < 4 ? kBottomLeft : kBottomRight));
+      quadrants |=
+          (dy < 4 ? (dx < 4 ? kTopLeft : kTopRight) : (dx < 4 ? kBottomLeft : kBottomRight));
     }
   }
   std::uint8_t colour = 0;

@@ -10,9 +10,9 @@
 namespace lexomar {
 
 struct CellPicture {
-  bool isText = false;       // a printed character; else the quadrants of the pixels
-  char32_t character = U' ';  // the character, or the block character of the quadrants
-  unsigned quadrants = 0;     // QuadrantBits of the pixels (0 for text)
+  bool isText = false;           // a printed character; else the quadrants of the pixels
+  char32_t character = U' ';     // the character, or the block character of the quadrants
+  unsigned quadrants = 0;        // QuadrantBits of the pixels (0 for text)
   std::uint8_t colourIndex = 0;  // the colour index the character is shown in
 };
 

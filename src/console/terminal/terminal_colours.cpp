@@ -9,14 +9,22 @@ namespace lexomar {
 namespace {
 // The sixteen colours of a terminal in its own numbering (black, red, green, yellow, blue,
 // magenta, cyan, white, then the bright ones), at their usual shades.
-constexpr std::array<Rgb, 16> kAnsiColours{{{0x00, 0x00, 0x00}, {0xAA, 0x00, 0x00},
-                                            {0x00, 0xAA, 0x00}, {0xAA, 0x55, 0x00},
-                                            {0x00, 0x00, 0xAA}, {0xAA, 0x00, 0xAA},
-                                            {0x00, 0xAA, 0xAA}, {0xAA, 0xAA, 0xAA},
-                                            {0x55, 0x55, 0x55}, {0xFF, 0x55, 0x55},
-                                            {0x55, 0xFF, 0x55}, {0xFF, 0xFF, 0x55},
-                                            {0x55, 0x55, 0xFF}, {0xFF, 0x55, 0xFF},
-                                            {0x55, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}}};
+constexpr std::array<Rgb, 16> kAnsiColours{{{0x00, 0x00, 0x00},
+                                            {0xAA, 0x00, 0x00},
+                                            {0x00, 0xAA, 0x00},
+                                            {0xAA, 0x55, 0x00},
+                                            {0x00, 0x00, 0xAA},
+                                            {0xAA, 0x00, 0xAA},
+                                            {0x00, 0xAA, 0xAA},
+                                            {0xAA, 0xAA, 0xAA},
+                                            {0x55, 0x55, 0x55},
+                                            {0xFF, 0x55, 0x55},
+                                            {0x55, 0xFF, 0x55},
+                                            {0xFF, 0xFF, 0x55},
+                                            {0x55, 0x55, 0xFF},
+                                            {0xFF, 0x55, 0xFF},
+                                            {0x55, 0xFF, 0xFF},
+                                            {0xFF, 0xFF, 0xFF}}};
 // The levels of the 6 x 6 x 6 colour cube of a 256-colour terminal (numbers 16 to 231).
 constexpr std::array<int, 6> kCubeLevels = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
 

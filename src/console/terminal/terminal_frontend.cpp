@@ -21,8 +21,12 @@
 namespace lexomar {
 
 namespace {
-FrontendEvent QuitEvent() { return FrontendEvent{FrontendEvent::Type::kQuit, Key{}}; }
-FrontendEvent KeyEvent(Key key) { return FrontendEvent{FrontendEvent::Type::kKey, key}; }
+FrontendEvent QuitEvent() {
+  return FrontendEvent{FrontendEvent::Type::kQuit, Key{}};
+}
+FrontendEvent KeyEvent(Key key) {
+  return FrontendEvent{FrontendEvent::Type::kKey, key};
+}
 
 // A wait without a deadline sleeps until an input or a signal wakes it.
 constexpr int kSleepWithoutEnd = -1;
@@ -74,7 +78,9 @@ TerminalFrontend::TerminalFrontend(const ScreenStore& store,
   }
 }
 
-TerminalFrontend::~TerminalFrontend() { restore(); }
+TerminalFrontend::~TerminalFrontend() {
+  restore();
+}
 
 void TerminalFrontend::restore() {
   if (terminal_ == nullptr) return;
@@ -122,12 +128,12 @@ void TerminalFrontend::showScreen() {
         setcchar(&cell, text, attributes, static_cast<short>(pair), nullptr);
         mvwadd_wch(stdscr, top + row - 1, left + column - 1, &cell);
       } else {
-        char ascii = picture.isText ? (picture.character < 128 ? static_cast<char>(picture.character)
-                                                               : '?')
-                                    : QuadrantAscii(picture.quadrants);
-        mvwaddch(stdscr, top + row - 1, left + column - 1,
-                 static_cast<chtype>(static_cast<unsigned char>(ascii)) | attributes |
-                     COLOR_PAIR(pair));
+        char ascii = picture.isText
+                         ? (picture.character < 128 ? static_cast<char>(picture.character) : '?')
+                         : QuadrantAscii(picture.quadrants);
+        mvwaddch(
+            stdscr, top + row - 1, left + column - 1,
+            static_cast<chtype>(static_cast<unsigned char>(ascii)) | attributes | COLOR_PAIR(pair));
       }
     }
   }

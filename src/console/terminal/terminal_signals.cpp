@@ -36,10 +36,10 @@ TerminalSignals::TerminalSignals() {
   }
   wakeWriteEnd = pipe_[1];
   for (int i = 0; i < kSignalCount; ++i) {
-    struct sigaction current{};
+    struct sigaction current {};
     sigaction(kSignals[i], nullptr, &current);
     if (kSignals[i] != SIGWINCH && current.sa_handler == SIG_IGN) continue;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

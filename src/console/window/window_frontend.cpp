@@ -1,11 +1,11 @@
 #include "console/window/window_frontend.h"
 
 #include <SDL.h>
-
 #include <poll.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -22,8 +22,8 @@ constexpr int kLargestStartScale = 4;
 int StartScale() {
   SDL_Rect bounds{};
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 2;
-  const int fitting = std::min(bounds.w * 9 / 10 / kPictureWidthUnits,
-                               bounds.h * 9 / 10 / kPictureHeightUnits);
+  const int fitting =
+      std::min(bounds.w * 9 / 10 / kPictureWidthUnits, bounds.h * 9 / 10 / kPictureHeightUnits);
   return std::clamp(fitting, 1, kLargestStartScale);
 }
 
@@ -39,21 +39,58 @@ bool DriverIs(std::initializer_list<const char*> names) {
 // The video drivers whose event wait sleeps in the system until an event comes. SDL's wait on
 // the others looks for events every millisecond, which keeps the processor busy; there the
 // front-end sleeps by itself and looks for events every kPollingSliceMs.
-bool DriverWaitsAsleep() { return DriverIs({"x11", "wayland", "windows", "cocoa"}); }
+bool DriverWaitsAsleep() {
+  return DriverIs({"x11", "wayland", "windows", "cocoa"});
+}
 constexpr int kPollingSliceMs = 10;
 
-// The video drivers that give a window a framebuffer in memory of their own.
-bool DriverHasFramebuffer() { return DriverIs({"x11", "offscreen"}); }
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
 
-FrontendEvent QuitEvent() { return FrontendEvent{FrontendEvent::Type::kQuit, Key{}}; }
-FrontendEvent KeyEvent(Key key) { return FrontendEvent{FrontendEvent::Type::kKey, key}; }
+// Where the session has only an X display or only a Wayland display, SDL is to try just that
+// one: trying the other prints complaints of its own and falls back on drivers that show nothing.
+void PreferTheSessionsDisplay() {
+  if (Set("SDL_VIDEODRIVER")) return;
+  const bool x11 = Set("DISPLAY");
+  const bool wayland = Set("WAYLAND_DISPLAY");
+  if (x11 && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (wayland && !x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+}
+
+// Whether SDL_VIDEODRIVER names the driver in use.
+bool DriverChosenOnPurpose() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return chosen != nullptr && driver != nullptr && SDL_strcasecmp(chosen, driver) == 0;
+}
+
+// The video drivers that give a window a framebuffer in memory of their own.
+bool DriverHasFramebuffer() {
+  return DriverIs({"x11", "offscreen"});
+}
+
+FrontendEvent QuitEvent() {
+  return FrontendEvent{FrontendEvent::Type::kQuit, Key{}};
+}
+FrontendEvent KeyEvent(Key key) {
+  return FrontendEvent{FrontendEvent::Type::kKey, key};
+}
 }  // namespace
 
 std::unique_ptr<WindowFrontend> WindowFrontend::Open(const ScreenStore& store, std::string& error) {
   // The front-end notes the stop signals itself; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  PreferTheSessionsDisplay();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back on drivers that show nothing; those only when asked for.
+  if (DriverIs({"offscreen", "dummy"}) && !DriverChosenOnPurpose()) {
+    error = "no display to open a window on";
+    SDL_Quit();
     return nullptr;
   }
   // Where the driver has a framebuffer of its own, the window's picture goes there directly:
@@ -81,7 +118,9 @@ WindowFrontend::WindowFrontend(const ScreenStore& store, SDL_Window* window)
       signals_(std::make_unique<WindowSignals>()),
       bell_(std::make_unique<ToneBell>()) {}
 
-WindowFrontend::~WindowFrontend() { restore(); }
+WindowFrontend::~WindowFrontend() {
+  restore();
+}
 
 void WindowFrontend::restore() {
   if (window_ == nullptr) return;
@@ -109,11 +148,18 @@ void WindowFrontend::handle(const SDL_Event& event) {
       pending_.push_back(QuitEvent());
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        pending_.push_back(QuitEvent());
-      } else {
-        // Resized, uncovered, shown again: the window's picture must be painted anew.
-        redraw_ = true;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          pending_.push_back(QuitEvent());
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          redraw_ = true;  // the window's picture must be painted anew
+          break;
+        default:
+          break;
       }
       break;
     case SDL_KEYDOWN:

@@ -6,16 +6,18 @@ namespace {
 constexpr int kSignals[3] = {SIGTERM, SIGHUP, SIGINT};
 volatile std::sig_atomic_t signalNoted = 0;
 
-void NoteSignal(int) { signalNoted = 1; }
+void NoteSignal(int) {
+  signalNoted = 1;
+}
 }  // namespace
 
 WindowSignals::WindowSignals() {
   signalNoted = 0;
   for (int i = 0; i < 3; ++i) {
-    struct sigaction current{};
+    struct sigaction current {};
     sigaction(kSignals[i], nullptr, &current);
     if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;

@@ -1,0 +1,386 @@
+// The terminal front-end told to stop by SIGTERM, SIGHUP or SIGINT at every stage of a run, in a
+// detached tmux session: the program ends at once with status 0, the terminal is given back as
+// it was found (its settings, the screen it had before), and the scores file is written, whole,
+// once the lesson has begun, and never before.
+#if LEXOMAR_HAVE_TERMINAL
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/script_run.h"
+
+namespace lexomar::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPaneWidth = 80;
+constexpr int kPaneHeight = 30;
+// The 40 x 25 screen stands in the middle of the pane.
+constexpr int kTopLine = (kPaneHeight - 25) / 2;
+constexpr int kLeftColumn = (kPaneWidth - 40) / 2;
+// Patience for a screen to come, allowing for a sanitized build on a loaded machine.
+constexpr auto kScreenPatience = std::chrono::seconds(20);
+// From the signal to the shell's next line: the program does not finish a pause or a wait first.
+constexpr auto kPromptExit = std::chrono::seconds(2);
+
+const std::string kScoresFile = "BKOLPEN.VK1";
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, n);
+    }
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The part of a UTF-8 line from its character `characters` on (the frame's block characters
+// take several bytes each).
+std::string Utf8From(const std::string& line, int characters) {
+  std::size_t position = 0;
+  for (int skipped = 0; skipped < characters && position < line.size(); ++skipped) {
+    ++position;
+    while (position < line.size() && (static_cast<unsigned char>(line[position]) & 0xC0) == 0x80) {
+      ++position;
+    }
+  }
+  return line.substr(position);
+}
+
+// lexomar --terminal in a tmux server of its own. The shell around it notes the terminal's
+// settings before and after, the exit status, and lives on to show them. The drill's current
+// folder holds nothing but what the drill writes.
+class DrillInTmux {
+ public:
+  explicit DrillInTmux(const std::string& name)
+      : control_(FreshFolder(name + "-control")), folder_(FreshFolder(name + "-run")) {
+    const std::string control = ShellQuoted(control_.string());
+    std::ofstream(control_ / "run.sh")
+        << "export LANG=C.UTF-8\n"
+           "trap : INT\n"
+           "cd "
+        << ShellQuoted(folder_.string())
+        << "\n"
+           "echo BEFORE THE DRILL\n"
+           "stty -a > "
+        << control
+        << "/stty-before\n"
+           "sh -c 'echo $$ > \"$1\"/lexomar.pid; exec \"$0\" --terminal' "
+        << ShellQuoted(LEXOMAR_BINARY) << " " << control
+        << "\n"
+           "echo \"STATUS $?\"\n"
+           "stty -a > "
+        << control
+        << "/stty-after\n"
+           "echo AFTER THE DRILL\n"
+           "sleep 600\n";
+    tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " +
+         std::to_string(kPaneHeight) + " -s drill " +
+         ShellQuoted("sh " + (control_ / "run.sh").string()));
+  }
+  ~DrillInTmux() { tmux("kill-server"); }
+  DrillInTmux(const DrillInTmux&) = delete;
+  DrillInTmux& operator=(const DrillInTmux&) = delete;
+
+  std::string tmux(const std::string& arguments) const {
+    return Output("env -u TMUX tmux -u -f /dev/null -S " +
+                  ShellQuoted((control_ / "tmux").string()) + " " + arguments + " 2>&1");
+  }
+
+  std::vector<std::string> lines() const {
+    std::vector<std::string> result;
+    const std::string text = tmux("capture-pane -p -t drill");
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      result.push_back(text.substr(start, end - start));
+    }
+    return result;
+  }
+
+  // Screen row `row` from column `column` (both from 1), as the pane shows it.
+  std::string screenRow(int row, int column) const {
+    const auto all = lines();
+    const std::size_t line = static_cast<std::size_t>(kTopLine + row - 1);
+    return line < all.size() ? Utf8From(all[line], kLeftColumn + column - 1) : std::string();
+  }
+
+  bool waitUntil(const std::function<bool()>& shown) const {
+    const auto limit = Clock::now() + kScreenPatience;
+    while (Clock::now() < limit) {
+      if (shown()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return shown();
+  }
+  bool shows(const std::string& text) const {
+    for (const std::string& line : lines()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  bool waitForText(const std::string& text) const {
+    return waitUntil([&] { return shows(text); });
+  }
+
+  void keys(const std::string& tmuxKeys) const { tmux("send-keys -t drill " + tmuxKeys); }
+  void literal(const std::string& text) const {
+    tmux("send-keys -t drill -l " + ShellQuoted(text));
+  }
+
+  bool signal(int number) const {
+    pid_t pid = 0;
+    std::ifstream(control_ / "lexomar.pid") >> pid;
+    return pid > 0 && ::kill(pid, number) == 0;
+  }
+
+  std::string dump() const {
+    std::string text;
+    for (const std::string& line : lines()) text += line + "\n";
+    return text;
+  }
+
+  const fs::path& folder() const { return folder_; }
+  std::string control(const std::string& name) const { return FileBytes(control_ / name); }
+
+ private:
+  fs::path control_;
+  fs::path folder_;
+};
+
+// ---- The stages ----
+
+// Stops the marker on `place` (1 to 4) of the screen that stands, until `next` shows. A key that
+// comes too late chooses the next place and is wrong; the marker then comes round again.
+bool ChooseAt(const DrillInTmux& drill, int place, const std::string& next) {
+  const int column = 10 * (place - 1) + 2;
+  for (int tries = 0; tries < 5; ++tries) {
+    if (!drill.waitUntil([&] { return drill.screenRow(19, column).rfind("XXXXX", 0) == 0; })) {
+      return false;
+    }
+    drill.keys("Space");
+    bool wrong = false;
+    if (!drill.waitUntil([&] {
+          wrong = drill.screenRow(15, 10).rfind("WRONG", 0) == 0;
+          return wrong || drill.shows(next);
+        })) {
+      return false;
+    }
+    if (!wrong) return true;
+    // The wrong try's flashes and the screen built again.
+    if (!drill.waitUntil([&] { return drill.screenRow(15, 10).rfind("WRONG", 0) != 0; })) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  }
+  return false;
+}
+
+bool Send(const DrillInTmux& drill, const std::string& keys, const std::string& next) {
+  drill.keys(keys);
+  return drill.waitForText(next);
+}
+
+bool Type(const DrillInTmux& drill, const std::string& text, const std::string& next) {
+  drill.literal(text);
+  return Send(drill, "Enter", next);
+}
+
+struct Stage {
+  const char* name;
+  std::function<bool(const DrillInTmux&)> reach;  // from the start of the program
+  bool lessonBegun = false;
+  bool savedAlready = false;  // the stop has written the file: the test takes it away
+};
+
+void PrintTo(const Stage& value, std::ostream* out) { *out << value.name; }
+
+bool ToCapsLockNotice(const DrillInTmux& drill) { return drill.waitForText("CAPS LOCK ON"); }
+bool ToTitle(const DrillInTmux& drill) {
+  return ToCapsLockNotice(drill) && Send(drill, "x", "PRESS S TO START");
+}
+bool ToLogin(const DrillInTmux& drill) {
+  return ToTitle(drill) && Send(drill, "S", "WRITE YOUR LOGIN NAME");
+}
+bool ToSpeed(const DrillInTmux& drill) {
+  return ToLogin(drill) && Type(drill, "KOLPEN.03", "WRITE YOUR CLASS SECTION") &&
+         Type(drill, "OPB", "PRESS C TO CONTINUE") && Send(drill, "C", "PLEASE CHOOSE YOUR SPEED");
+}
+bool ToSpelling(const DrillInTmux& drill) {
+  return ToSpeed(drill) && Type(drill, "3", "PRESS ANY KEY TO CHOOSE THE RIGHT PLURAL");
+}
+// MUSEUM: its plural is spelled with S (place 2) and its ending sounds like Z (place 2).
+bool ToPronunciation(const DrillInTmux& drill) {
+  return ToSpelling(drill) && ChooseAt(drill, 2, "PRONUNCIATION");
+}
+bool ToSentence(const DrillInTmux& drill) {
+  return ToPronunciation(drill) && ChooseAt(drill, 2, "AND COMPLETE THE SENTENCE");
+}
+bool ToHint(const DrillInTmux& drill) {
+  return ToSentence(drill) && Type(drill, "MUSEUMX", "THE CORRECT ANSWER HAS THESE LETTERS");
+}
+bool ToStopScreen(const DrillInTmux& drill) {
+  return ToSpelling(drill) && Send(drill, "F10", "STOPPED AT QUESTION");
+}
+bool ToTeachersMenu(const DrillInTmux& drill) {
+  return ToStopScreen(drill) && drill.waitForText("YOUR CHOICE: ?");
+}
+
+const std::vector<Stage> kStages = {
+    {"CapsLockNotice", ToCapsLockNotice},
+    {"Title", ToTitle},
+    {"Login", ToLogin},
+    {"Speed", ToSpeed},
+    {"SpellingMarker", ToSpelling, true},
+    {"Pronunciation", ToPronunciation, true},
+    {"SentenceInput", ToSentence, true},
+    {"Hint", ToHint, true},
+    {"StopScreen", ToStopScreen, true},
+    {"TeachersMenu", ToTeachersMenu, true, true},
+};
+
+// ---- One stop ----
+
+struct Outcome {
+  std::string notReached;  // the pane when the stage or the end did not come
+  Clock::duration toTheEnd{};
+  std::string status;
+  std::string settingsBefore;
+  std::string settingsAfter;
+  std::string alternateScreen;  // tmux's alternate_on after the end: "0" once it is left
+  bool earlierScreenBack = false;
+  std::set<std::string> files;  // what the drill left in its folder
+  std::string scores;
+};
+
+Outcome StopWithSignal(const Stage& stage, int number) {
+  Outcome outcome;
+  const DrillInTmux drill(std::string("terminal-stop-") + stage.name + "-" +
+                          std::to_string(number));
+  if (!stage.reach(drill)) {
+    outcome.notReached = drill.dump();
+    return outcome;
+  }
+  if (stage.savedAlready) fs::remove(drill.folder() / kScoresFile);
+  const auto sent = Clock::now();
+  if (!drill.signal(number) || !drill.waitForText("AFTER THE DRILL")) {
+    outcome.notReached = drill.dump();
+    return outcome;
+  }
+  outcome.toTheEnd = Clock::now() - sent;
+  for (const std::string& line : drill.lines()) {
+    if (line.rfind("STATUS ", 0) == 0) outcome.status = line;
+    if (line == "BEFORE THE DRILL") outcome.earlierScreenBack = true;
+  }
+  outcome.settingsBefore = drill.control("stty-before");
+  outcome.settingsAfter = drill.control("stty-after");
+  outcome.alternateScreen = drill.tmux("display -p -t drill '#{alternate_on}'");
+  for (const auto& entry : fs::directory_iterator(drill.folder())) {
+    outcome.files.insert(entry.path().filename().string());
+  }
+  outcome.scores = FileBytes(drill.folder() / kScoresFile);
+  return outcome;
+}
+
+// The settings `stty -a` lists contain `setting` as it stands (not with a "-" before it).
+bool HasSetting(const std::string& settings, const std::string& setting) {
+  for (std::size_t at = settings.find(setting); at != std::string::npos;
+       at = settings.find(setting, at + 1)) {
+    const bool starts = at == 0 || settings[at - 1] == ' ' || settings[at - 1] == '\n';
+    const std::size_t end = at + setting.size();
+    const bool ends = end == settings.size() || settings[end] == ' ' || settings[end] == '\n' ||
+                      settings[end] == ';';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// The scores file of a stop during noun 1 of KOLPEN.03 in OPB: the summary line, noun 1's log
+// line and 99 empty ones, each ending in CR LF.
+void ExpectWholeScoresFile(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
+  ASSERT_EQ(lines.size(), 101u) << bytes;
+  EXPECT_EQ(lines[0].rfind(kScoresFile + "   ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("KOLPEN.0OPB"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("OVERALL SCORES FOR KOLPEN.0: "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].rfind(" 1. MUSEUM WE ARE GOING TO A -----.  ", 0), 0u) << lines[1];
+  for (std::size_t line = 2; line < lines.size(); ++line) EXPECT_EQ(lines[line], "") << line;
+}
+
+class TerminalStopSignal : public ::testing::TestWithParam<Stage> {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  }
+};
+
+// The three signals at the same stage run side by side, each in a terminal of its own.
+TEST_P(TerminalStopSignal, EndsAtOnceGivesTheTerminalBackAndKeepsTheLesson) {
+  const Stage& stage = GetParam();
+  const std::vector<std::pair<int, const char*>> signals = {
+      {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+  std::vector<std::future<Outcome>> running;
+  for (const auto& [number, name] : signals) {
+    running.push_back(std::async(std::launch::async, StopWithSignal, stage, number));
+  }
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    SCOPED_TRACE(signals[i].second);
+    const Outcome outcome = running[i].get();
+    ASSERT_EQ(outcome.notReached, "") << "the stage or the end did not come";
+    EXPECT_LT(outcome.toTheEnd, kPromptExit)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(outcome.toTheEnd).count()
+        << " ms";
+    EXPECT_EQ(outcome.status, "STATUS 0");
+    EXPECT_TRUE(outcome.earlierScreenBack) << "the screen before the drill did not come back";
+    EXPECT_EQ(outcome.alternateScreen, "0\n");
+    EXPECT_TRUE(HasSetting(outcome.settingsBefore, "echo")) << outcome.settingsBefore;
+    EXPECT_TRUE(HasSetting(outcome.settingsBefore, "icanon")) << outcome.settingsBefore;
+    EXPECT_EQ(outcome.settingsAfter, outcome.settingsBefore);
+    if (stage.lessonBegun) {
+      EXPECT_EQ(outcome.files, std::set<std::string>{kScoresFile});
+      ExpectWholeScoresFile(outcome.scores);
+    } else {
+      EXPECT_EQ(outcome.files, std::set<std::string>{}) << "written before the lesson began";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalSignals, TerminalStopSignal, ::testing::ValuesIn(kStages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lexomar::test
+#endif  // LEXOMAR_HAVE_TERMINAL

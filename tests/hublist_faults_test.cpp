@@ -42,8 +42,8 @@ void WriteMenu(const fs::path& path, const std::string& where, fs::perms permiss
   fs::permissions(path, permissions);
 }
 
-constexpr fs::perms kReadWrite = fs::perms::owner_read | fs::perms::owner_write |
-                                 fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadWrite =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
 constexpr fs::perms kExecutable =
     kReadWrite | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
@@ -55,7 +55,9 @@ struct HublistCase {
   std::string reportNames;       // what the one-line report names besides HUBLIST
 };
 
-void PrintTo(const HublistCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const HublistCase& value, std::ostream* out) {
+  *out << value.name;
+}
 
 const std::vector<HublistCase> kCases = {
     {"NotExecutableBesideTheProgram",
@@ -73,8 +75,8 @@ const std::vector<HublistCase> kCases = {
      [](const Places& places) { WriteMenu(places.current / "HUBLIST", "current", kExecutable); },
      true, "", "CANNOT FIND"},
     {"NotExecutableOnPath",
-     [](const Places& places) { WriteMenu(places.onPath / "HUBLIST", "path", kReadWrite); },
-     true, "", "CANNOT FIND"},
+     [](const Places& places) { WriteMenu(places.onPath / "HUBLIST", "path", kReadWrite); }, true,
+     "", "CANNOT FIND"},
     {"NowhereAndPathEmpty", [](const Places&) {}, false, "", "CANNOT FIND"},
     {"RefusedWhenStarted",
      [](const Places& places) {
@@ -107,7 +109,9 @@ std::set<std::string> Entries(const fs::path& folder) {
   ProgramState state = SignedInState("KOLPEN.0", 7000);
   state.questionNumber = 1;
   state.questionLog.append(1, " 1. MUSEUM WE ARE GOING TO A -----.  ");
-  if (bytes.size() < 36) return ::testing::AssertionFailure() << "only " << bytes.size() << " bytes";
+  if (bytes.size() < 36) {
+    return ::testing::AssertionFailure() << "only " << bytes.size() << " bytes";
+  }
   if (bytes == ScoresFileContent(state, bytes.substr(14, 10), bytes.substr(28, 8))) {
     return ::testing::AssertionSuccess();
   }
@@ -149,7 +153,7 @@ TEST_P(HublistFault, EndsWithOneLineAndLeavesTheScoresWhole) {
     expected.insert("started-from-" + hublist.startedFrom);
   }
   EXPECT_EQ(Entries(places.current), expected) << "a program it should not have started ran, or "
-                                                   "a temporary file was left";
+                                                  "a temporary file was left";
   EXPECT_TRUE(IsWholeScoresFile(run.file(kScoresFile)));
 }
 

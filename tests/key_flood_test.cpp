@@ -5,6 +5,7 @@
 // the screens that follow the flood are the ones its first keys lead to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -56,10 +57,9 @@ std::string Keys(const std::string& name, std::size_t times) {
 
 // `keys` keys of every kind, F10 apart: runs of printable ones between editing keys, function
 // keys, blanks and tabs, and Enter too if `withEnter`.
-std::string MixedKeys(std::size_t keys, bool withEnter,
-                      const std::string& alphabet = kAlphabet) {
-  std::vector<std::string> specials = {"F1",  "Backspace", "F2", "Esc", "F3", "Left", "F4",
-                                       "Tab", "F5",        "Space", "F6", "F7", "F8", "F9"};
+std::string MixedKeys(std::size_t keys, bool withEnter, const std::string& alphabet = kAlphabet) {
+  std::vector<std::string> specials = {"F1",  "Backspace", "F2",    "Esc", "F3", "Left", "F4",
+                                       "Tab", "F5",        "Space", "F6",  "F7", "F8",   "F9"};
   if (withEnter) specials.insert(specials.begin() + 3, "Enter");
   std::string script;
   std::size_t typed = 0;
@@ -102,8 +102,7 @@ std::vector<std::string> Echo(int row, const std::string& text) {
 
 // Rows `first` to `last` of `seen` are those of `expected`.
 ::testing::AssertionResult SameRows(const std::vector<std::string>& seen,
-                                    const std::vector<std::string>& expected, int first,
-                                    int last) {
+                                    const std::vector<std::string>& expected, int first, int last) {
   if (seen.size() < static_cast<std::size_t>(last)) {
     return ::testing::AssertionFailure() << "a screen of " << seen.size() << " rows";
   }
@@ -111,7 +110,9 @@ std::vector<std::string> Echo(int row, const std::string& text) {
                  std::vector<std::string>(expected.begin() + first - 1, expected.begin() + last));
 }
 
-std::string Padded(const std::string& text) { return text + std::string(40 - text.size(), ' '); }
+std::string Padded(const std::string& text) {
+  return text + std::string(40 - text.size(), ' ');
+}
 
 // The lines of a scores file without their CR LF.
 std::vector<std::string> FileLines(const std::string& bytes) {
@@ -128,13 +129,11 @@ std::vector<std::string> FileLines(const std::string& bytes) {
 // ---- Where the floods come ----
 
 const std::string kToTheTitle = "await CAPS LOCK ON\nkey A\nawait PRESS S TO START\n";
-const std::string kToTheSentence = SignInScript() + StopMarkerAt(2) +
-                                   "await @6,9 PRONUNCIATION\n" + StopMarkerAt(2) +
-                                   "await @21,1   AND COMPLETE\n";
+const std::string kToTheSentence = SignInScript() + StopMarkerAt(2) + "await @6,9 PRONUNCIATION\n" +
+                                   StopMarkerAt(2) + "await @21,1   AND COMPLETE\n";
 // F10 pressed in a line input takes effect once the line is entered; then "1" ends the run.
 const std::string kStopFromALine = "key F10\nkey Enter\nawait TEACHER'S MENU\ntype 1\nkey Enter\n";
 const std::string kStopFromAKeyWait = "key F10\nawait TEACHER'S MENU\ntype 1\nkey Enter\n";
-const std::string kEndInTheMenu = "await TEACHER'S MENU\ntype 1\nkey Enter\n";
 
 // The first log line of the lesson on MUSEUM, before any choice.
 const std::string kMuseumLog = " 1. MUSEUM WE ARE GOING TO A -----.  ";
@@ -145,7 +144,9 @@ struct FloodCase {
   std::function<void(const ScriptRun&)> check;
 };
 
-void PrintTo(const FloodCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const FloodCase& value, std::ostream* out) {
+  *out << value.name;
+}
 
 const LineFlood kLineFlood = FloodOfALine();
 const LineFlood kLineFloodWithF10 = FloodOfALine(true);
@@ -156,16 +157,16 @@ std::vector<FloodCase> FloodCases() {
   // In the notice's pause all the keys go into the buffer: the first ends the notice's key wait,
   // the second is the title's S, the next thirteen are the start of the login name and every
   // later key, S and Enter among them, is lost.
-  cases.push_back(
-      {"CapsLockPause",
-       "await CAPS LOCK ON\nkey Q\nkey S\ntype ABCDEFGHIJKLM\n" + MixedKeys(kFloodKeys, true) +
-           "await @13,1 ? ABCDEFGHIJKLM\nshow\n" + kStopFromALine,
-       [](const ScriptRun& run) {
-         const auto screens = run.screens();
-         ASSERT_EQ(screens.size(), 1u);
-         EXPECT_EQ(screens[0][9], Padded(" WRITE YOUR LOGIN NAME, PLEASE."));
-         EXPECT_EQ(screens[0][12], Padded("? ABCDEFGHIJKLM"));
-       }});
+  cases.push_back({"CapsLockPause",
+                   "await CAPS LOCK ON\nkey Q\nkey S\ntype ABCDEFGHIJKLM\n" +
+                       MixedKeys(kFloodKeys, true) + "await @13,1 ? ABCDEFGHIJKLM\nshow\n" +
+                       kStopFromALine,
+                   [](const ScriptRun& run) {
+                     const auto screens = run.screens();
+                     ASSERT_EQ(screens.size(), 1u);
+                     EXPECT_EQ(screens[0][9], Padded(" WRITE YOUR LOGIN NAME, PLEASE."));
+                     EXPECT_EQ(screens[0][12], Padded("? ABCDEFGHIJKLM"));
+                   }});
 
   // Once the pause is over each key is taken as the program waits: the first ends the notice,
   // the title lets thousands of keys that are not a capital S go by, small s among them, and the
@@ -173,8 +174,7 @@ std::vector<FloodCase> FloodCases() {
   cases.push_back({"CapsLockAndTitleKeyWaits",
                    "await CAPS LOCK ON\nwait 600\nkey Q\n" +
                        MixedKeys(kFloodKeys, true, kAlphabetWithoutS) +
-                       "key S\ntype KOLPEN.03\nawait @13,1 ? KOLPEN.03\nshow\n" +
-                       kStopFromALine,
+                       "key S\ntype KOLPEN.03\nawait @13,1 ? KOLPEN.03\nshow\n" + kStopFromALine,
                    [](const ScriptRun& run) {
                      const auto screens = run.screens();
                      ASSERT_EQ(screens.size(), 1u);
@@ -207,9 +207,10 @@ std::vector<FloodCase> FloodCases() {
   // rests 7000 counts on each place.
   cases.push_back(
       {"SpeedLine",
-       kToTheTitle + "key S\nawait WRITE YOUR LOGIN NAME\ntype KOLPEN.03\nkey Enter\n"
-                     "await WRITE YOUR CLASS SECTION\ntype OPB\nkey Enter\n"
-                     "await PRESS C TO CONTINUE\nkey C\nawait PLEASE CHOOSE YOUR SPEED\n" +
+       kToTheTitle +
+           "key S\nawait WRITE YOUR LOGIN NAME\ntype KOLPEN.03\nkey Enter\n"
+           "await WRITE YOUR CLASS SECTION\ntype OPB\nkey Enter\n"
+           "await PRESS C TO CONTINUE\nkey C\nawait PLEASE CHOOSE YOUR SPEED\n" +
            Typed("3" + std::string(kFloodKeys, '0')) + "key F5\nkey Enter\n" +
            "await PLEASE CHOOSE YOUR SPEED\nshow\n" + Typed("3." + std::string(kFloodKeys, '0')) +
            "key Enter\nawait @19,2 XXXXX\nshow\nawait @19,12 XXXXX\nshow\n" + kStopFromAKeyWait,
@@ -240,19 +241,18 @@ std::vector<FloodCase> FloodCases() {
   // choice; the keys after the fifteenth are lost.
   std::string fifteenWrong;
   for (std::size_t i = 0; i < kTypeAheadKeys; ++i) fifteenWrong += " 1 WRONG//";
-  cases.push_back(
-      {"RisingLabelPauses",
-       SignInScript() + StopMarkerAt(2) + "wait 1000\n" + MixedKeys(kFloodKeys, true) +
-           "await @6,9 PRONUNCIATION\n" + StopMarkerAt(2) + "await @21,1   AND COMPLETE\nshow\n" +
-           kStopFromALine,
-       [fifteenWrong](const ScriptRun& run) {
-         const auto lines = FileLines(run.file("BKOLPEN.VK1"));
-         ASSERT_EQ(lines.size(), 101u);
-         EXPECT_EQ(lines[1], kMuseumLog + " 2 RIGHT//" + fifteenWrong + " 2 RIGHT//");
-         const auto screens = run.screens();
-         ASSERT_EQ(screens.size(), 1u);
-         EXPECT_EQ(screens[0][0], Padded("KOLPEN.0      SCORE: -13"));
-       }});
+  cases.push_back({"RisingLabelPauses",
+                   SignInScript() + StopMarkerAt(2) + "wait 1000\n" + MixedKeys(kFloodKeys, true) +
+                       "await @6,9 PRONUNCIATION\n" + StopMarkerAt(2) +
+                       "await @21,1   AND COMPLETE\nshow\n" + kStopFromALine,
+                   [fifteenWrong](const ScriptRun& run) {
+                     const auto lines = FileLines(run.file("BKOLPEN.VK1"));
+                     ASSERT_EQ(lines.size(), 101u);
+                     EXPECT_EQ(lines[1], kMuseumLog + " 2 RIGHT//" + fifteenWrong + " 2 RIGHT//");
+                     const auto screens = run.screens();
+                     ASSERT_EQ(screens.size(), 1u);
+                     EXPECT_EQ(screens[0][0], Padded("KOLPEN.0      SCORE: -13"));
+                   }});
 
   // The keys come while a wrong answer's "WRONG" flashes: the hint's line takes the fifteen
   // kept ones, a function key among them, and shows the fourteen printable ones; the answer
@@ -266,10 +266,10 @@ std::vector<FloodCase> FloodCases() {
        [](const ScriptRun& run) {
          const auto screens = run.screens();
          ASSERT_EQ(screens.size(), 2u);
-         EXPECT_TRUE(SameRows(screens[0],
-                              Echo(16, "PRESS RETURN/ENTER TO CONTINUE? " +
-                                           Printables(kTypeAheadKeys - 1)),
-                              16, 25));
+         EXPECT_TRUE(
+             SameRows(screens[0],
+                      Echo(16, "PRESS RETURN/ENTER TO CONTINUE? " + Printables(kTypeAheadKeys - 1)),
+                      16, 25));
          EXPECT_EQ(screens[1][21], Padded("? "));
          const auto lines = FileLines(run.file("BKOLPEN.VK1"));
          ASSERT_EQ(lines.size(), 101u);
@@ -280,15 +280,14 @@ std::vector<FloodCase> FloodCases() {
   // as well and throws them away; the sentence asked again stands with an empty line.
   cases.push_back(
       {"SentenceAndHintLines",
-       kToTheSentence + kLineFlood.script + "key Enter\nawait THESE LETTERS\n" +
-           kLineFlood.script + "show\nkey Enter\nawait @21,1   AND COMPLETE\nshow\n" +
+       kToTheSentence + kLineFlood.script + "key Enter\nawait THESE LETTERS\n" + kLineFlood.script +
+           "show\nkey Enter\nawait @21,1   AND COMPLETE\nshow\n" +
            "type MUSEUM\nkey Enter\nawait PRESS <ENTER>\n" + kStopFromALine,
        [](const ScriptRun& run) {
          const auto screens = run.screens();
          ASSERT_EQ(screens.size(), 2u);
-         EXPECT_TRUE(SameRows(screens[0],
-                              Echo(16, "PRESS RETURN/ENTER TO CONTINUE? " + kLineFlood.line), 16,
-                              25));
+         EXPECT_TRUE(SameRows(
+             screens[0], Echo(16, "PRESS RETURN/ENTER TO CONTINUE? " + kLineFlood.line), 16, 25));
          EXPECT_EQ(screens[1][21], Padded("? "));
          const auto lines = FileLines(run.file("BKOLPEN.VK1"));
          ASSERT_EQ(lines.size(), 101u);
@@ -299,21 +298,21 @@ std::vector<FloodCase> FloodCases() {
   // "PRESS <ENTER> PLEASE." takes a flood like any line. At the score list the first key goes
   // on; the rest come while the next noun's screen is built and choose nothing: its marker
   // walks on and nothing is logged for it.
-  cases.push_back(
-      {"PressEnterLineAndScoreListKeyWait",
-       kToTheSentence + "type MUSEUM\nkey Enter\nawait PRESS <ENTER>\n" + kLineFlood.script +
-           "key Enter\nawait PRESS ANY KEY TO CONTINUE\n" + MixedKeys(kFloodKeys, true) +
-           "await @19,12 XXXXX\nshow\n" + kStopFromAKeyWait,
-       [](const ScriptRun& run) {
-         const auto screens = run.screens();
-         ASSERT_EQ(screens.size(), 1u);
-         EXPECT_EQ(screens[0][2], Padded("         WORD #  2"));
-         EXPECT_EQ(screens[0][9], Padded("              CLASS"));
-         const auto lines = FileLines(run.file("BKOLPEN.VK1"));
-         ASSERT_EQ(lines.size(), 101u);
-         EXPECT_EQ(lines[1], kMuseumLog + " 2 RIGHT// 2 RIGHT//MUSEUM RIGHT");
-         EXPECT_EQ(lines[2], " 2. CLASS THERE ARE NO ------- TODAY. ");
-       }});
+  cases.push_back({"PressEnterLineAndScoreListKeyWait",
+                   kToTheSentence + "type MUSEUM\nkey Enter\nawait PRESS <ENTER>\n" +
+                       kLineFlood.script + "key Enter\nawait PRESS ANY KEY TO CONTINUE\n" +
+                       MixedKeys(kFloodKeys, true) + "await @19,12 XXXXX\nshow\n" +
+                       kStopFromAKeyWait,
+                   [](const ScriptRun& run) {
+                     const auto screens = run.screens();
+                     ASSERT_EQ(screens.size(), 1u);
+                     EXPECT_EQ(screens[0][2], Padded("         WORD #  2"));
+                     EXPECT_EQ(screens[0][9], Padded("              CLASS"));
+                     const auto lines = FileLines(run.file("BKOLPEN.VK1"));
+                     ASSERT_EQ(lines.size(), 101u);
+                     EXPECT_EQ(lines[1], kMuseumLog + " 2 RIGHT// 2 RIGHT//MUSEUM RIGHT");
+                     EXPECT_EQ(lines[2], " 2. CLASS THERE ARE NO ------- TODAY. ");
+                   }});
 
   // The stop screen reads no key: of the keys typed on it the first fifteen wait for the menu's
   // prompt, a function key among them; Esc clears them there.

@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/program_state.h"
@@ -46,7 +47,9 @@ constexpr auto kPatience = std::chrono::seconds(30);
 constexpr rlim_t kFileSizeLimitBytes = 200;  // less than the smallest scores file of a lesson
 const std::string kScoresFile = "BKOLPEN.VK1";
 
-std::string Padded(const std::string& text) { return text + std::string(40 - text.size(), ' '); }
+std::string Padded(const std::string& text) {
+  return text + std::string(40 - text.size(), ' ');
+}
 
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -76,12 +79,14 @@ ProgramState StoppedAtTheFirstQuestion() {
 
 // `bytes` is the whole scores file of `state`, written at whatever date and time it holds.
 ::testing::AssertionResult IsWholeScoresFile(const std::string& bytes, const ProgramState& state) {
-  if (bytes.size() < 36) return ::testing::AssertionFailure() << "only " << bytes.size() << " bytes";
+  if (bytes.size() < 36) {
+    return ::testing::AssertionFailure() << "only " << bytes.size() << " bytes";
+  }
   const std::string expected = ScoresFileContent(state, bytes.substr(14, 10), bytes.substr(28, 8));
   if (bytes == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bytes.size() << " bytes, not the " << expected.size()
-                                       << " of the whole file:\n"
-                                       << bytes;
+  return ::testing::AssertionFailure()
+         << bytes.size() << " bytes, not the " << expected.size() << " of the whole file:\n"
+         << bytes;
 }
 
 // ---- Changing the world while the program waits ----
@@ -235,9 +240,9 @@ void LoseThePermissionOverride() {
   }
 }
 
-// Whether a program started as LoseThePermissionOverride leaves it is kept out of a folder
-// without write permission. Where it is not (root without the right to drop capabilities),
-// a read-only folder cannot be made here.
+// Whether a program started after LoseThePermissionOverride is kept out of a folder without
+// write permission. Where it is not (root that may not drop capabilities), no folder can be made
+// read-only here.
 bool ReadOnlyFolderStopsThePrograms() {
   const fs::path folder = FreshFolder("read-only-probe");
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -277,8 +282,7 @@ bool LiftTheFileSizeLimit(pid_t pid) {
 }
 
 void MakeReadOnly(const fs::path& folder) {
-  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write |
-                              fs::perms::others_write,
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
 }
 
@@ -303,7 +307,9 @@ struct MenuFaultCase {
   const char* reportedFault = "";     // while not mended, the case is skipped
 };
 
-void PrintTo(const MenuFaultCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const MenuFaultCase& value, std::ostream* out) {
+  *out << value.name;
+}
 
 const std::string kOldFile = [] {
   std::string bytes;
@@ -311,8 +317,8 @@ const std::string kOldFile = [] {
   return bytes;
 }();
 
-// Only the scores file, holding what it should: the file saved at the stop (`first`), the old
-// file, or the whole file of the stopped run.
+// The folder holds the scores file alone, with exactly these bytes: nothing was written over it
+// and no temporary file was left beside it.
 void ExpectOnlyTheFile(const fs::path& folder, const std::string& bytes) {
   EXPECT_EQ(Entries(folder), std::set<std::string>{kScoresFile}) << "a temporary file was left";
   EXPECT_EQ(FileBytes(folder / kScoresFile), bytes) << "the file changed";
@@ -323,7 +329,29 @@ void ExpectOnlyTheWholeFile(const fs::path& folder) {
   EXPECT_TRUE(IsWholeScoresFile(FileBytes(folder / kScoresFile), StoppedAtTheFirstQuestion()));
 }
 
-std::string SavedAtTheStop;  // kept between the holds of one case
+// The file the stop saved, kept from the first hold of a case to its second.
+std::string savedAtTheStop;
+
+// An old file of the same name stands in the folder; the limit holds from the start, so that
+// the save at the stop and the first "4" fail, and is lifted before the second "4".
+MenuFaultCase FileSizeLimitCase(const char* name, ChildSetup limit, const char* reportedFault) {
+  return {name,
+          [](const fs::path& folder) { WriteBytes(folder / kScoresFile, kOldFile); },
+          std::move(limit),
+          [](const fs::path& folder, pid_t) { ExpectOnlyTheFile(folder, kOldFile); },
+          [](const fs::path& folder, pid_t program) {
+            ExpectOnlyTheFile(folder, kOldFile);
+            EXPECT_TRUE(LiftTheFileSizeLimit(program)) << std::strerror(errno);
+          },
+          [](const fs::path& folder) {
+            ExpectOnlyTheWholeFile(folder);
+            // The limit did cut the write short of the whole file.
+            EXPECT_GT(fs::file_size(folder / kScoresFile), kFileSizeLimitBytes);
+          },
+          {"NOT SAVED: FILE TOO LARGE", "NOT SAVED: FILE TOO LARGE", ""},
+          false,
+          reportedFault};
+}
 
 const std::vector<MenuFaultCase> kMenuFaultCases = {
     {"FolderRemoved",
@@ -343,48 +371,18 @@ const std::vector<MenuFaultCase> kMenuFaultCases = {
      LoseThePermissionOverride,
      [](const fs::path& folder, pid_t) {
        ExpectOnlyTheWholeFile(folder);
-       SavedAtTheStop = FileBytes(folder / kScoresFile);
+       savedAtTheStop = FileBytes(folder / kScoresFile);
        MakeReadOnly(folder);
      },
      [](const fs::path& folder, pid_t) {
-       ExpectOnlyTheFile(folder, SavedAtTheStop);
+       ExpectOnlyTheFile(folder, savedAtTheStop);
        MakeWritable(folder);
      },
      ExpectOnlyTheWholeFile,
      {"", "NOT SAVED: PERMISSION DENIED", ""},
      true},
-    {"FileSizeLimit",
-     [](const fs::path& folder) { WriteBytes(folder / kScoresFile, kOldFile); },
-     LimitTheFileSizeWithoutItsSignal,
-     [](const fs::path& folder, pid_t) { ExpectOnlyTheFile(folder, kOldFile); },
-     [](const fs::path& folder, pid_t program) {
-       ExpectOnlyTheFile(folder, kOldFile);
-       EXPECT_TRUE(LiftTheFileSizeLimit(program)) << std::strerror(errno);
-     },
-     [](const fs::path& folder) {
-       ExpectOnlyTheWholeFile(folder);
-       // The limit did cut the write short of the whole file.
-       EXPECT_GT(fs::file_size(folder / kScoresFile), kFileSizeLimitBytes);
-     },
-     {"NOT SAVED: FILE TOO LARGE", "NOT SAVED: FILE TOO LARGE", ""}},
-    {"FileSizeLimitAndItsSignal",
-     [](const fs::path& folder) { WriteBytes(folder / kScoresFile, kOldFile); },
-     LimitTheFileSize,
-     [](const fs::path& folder, pid_t) { ExpectOnlyTheFile(folder, kOldFile); },
-     [](const fs::path& folder, pid_t program) {
-       ExpectOnlyTheFile(folder, kOldFile);
-       EXPECT_TRUE(LiftTheFileSizeLimit(program)) << std::strerror(errno);
-     },
-     [](const fs::path& folder) {
-       ExpectOnlyTheWholeFile(folder);
-       // The limit did cut the write short of the whole file.
-       EXPECT_GT(fs::file_size(folder / kScoresFile), kFileSizeLimitBytes);
-     },
-     {"NOT SAVED: FILE TOO LARGE", "NOT SAVED: FILE TOO LARGE", ""},
-     false,
-     "SIGXFSZ at its default ends the program in the middle of the save (exit status 153) and "
-     "leaves its temporary file behind; the program should ignore SIGXFSZ so that the write "
-     "fails with FILE TOO LARGE"},
+    FileSizeLimitCase("FileSizeLimit", LimitTheFileSizeWithoutItsSignal, ""),
+    FileSizeLimitCase("FileSizeLimitAndItsSignal", LimitTheFileSize, ""),
 };
 
 class SaveFaultInTheMenu : public ::testing::TestWithParam<MenuFaultCase> {};
@@ -398,7 +396,7 @@ TEST_P(SaveFaultInTheMenu, NamesTheFailureKeepsTheOldFileAndSavesAgain) {
     GTEST_SKIP() << "a folder cannot be made read-only for this user here (root that may not drop "
                     "CAP_DAC_OVERRIDE)";
   }
-  SavedAtTheStop.clear();
+  savedAtTheStop.clear();
   const fs::path folder = FreshFolder(std::string("menu-fault-") + fault.name);
   const fs::path holds = FreshFolder(std::string("menu-fault-holds-") + fault.name);
   std::vector<fs::path> fifos;

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +37,7 @@ constexpr int kLeftColumn = (kPaneWidth - 40) / 2;
 // Patience for a screen to come, allowing for a sanitized build on a loaded machine.
 constexpr auto kScreenPatience = std::chrono::seconds(20);
 // From the signal to the shell's next line: the program does not finish a pause or a wait first.
-constexpr auto kPromptExit = std::chrono::seconds(2);
+constexpr auto kPromptExit = std::chrono::seconds(1);
 
 const std::string kScoresFile = "BKOLPEN.VK1";
 
@@ -103,9 +104,8 @@ class DrillInTmux {
         << "/stty-after\n"
            "echo AFTER THE DRILL\n"
            "sleep 600\n";
-    tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " +
-         std::to_string(kPaneHeight) + " -s drill " +
-         ShellQuoted("sh " + (control_ / "run.sh").string()));
+    tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " + std::to_string(kPaneHeight) +
+         " -s drill " + ShellQuoted("sh " + (control_ / "run.sh").string()));
   }
   ~DrillInTmux() { tmux("kill-server"); }
   DrillInTmux(const DrillInTmux&) = delete;
@@ -156,11 +156,12 @@ class DrillInTmux {
     tmux("send-keys -t drill -l " + ShellQuoted(text));
   }
 
-  bool signal(int number) const {
+  pid_t pid() const {
     pid_t pid = 0;
     std::ifstream(control_ / "lexomar.pid") >> pid;
-    return pid > 0 && ::kill(pid, number) == 0;
+    return pid;
   }
+  bool signal(int number) const { return pid() > 0 && ::kill(pid(), number) == 0; }
 
   std::string dump() const {
     std::string text;
@@ -221,9 +222,13 @@ struct Stage {
   bool savedAlready = false;  // the stop has written the file: the test takes it away
 };
 
-void PrintTo(const Stage& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const Stage& value, std::ostream* out) {
+  *out << value.name;
+}
 
-bool ToCapsLockNotice(const DrillInTmux& drill) { return drill.waitForText("CAPS LOCK ON"); }
+bool ToCapsLockNotice(const DrillInTmux& drill) {
+  return drill.waitForText("CAPS LOCK ON");
+}
 bool ToTitle(const DrillInTmux& drill) {
   return ToCapsLockNotice(drill) && Send(drill, "x", "PRESS S TO START");
 }
@@ -266,6 +271,13 @@ const std::vector<Stage> kStages = {
     {"StopScreen", ToStopScreen, true},
     {"TeachersMenu", ToTeachersMenu, true, true},
 };
+
+const Stage& StageNamed(const std::string& name) {
+  for (const Stage& stage : kStages) {
+    if (name == stage.name) return stage;
+  }
+  throw std::invalid_argument("no stage " + name);
+}
 
 // ---- One stop ----
 
@@ -340,6 +352,26 @@ void ExpectWholeScoresFile(const std::string& bytes) {
   for (std::size_t line = 2; line < lines.size(); ++line) EXPECT_EQ(lines[line], "") << line;
 }
 
+// The program ended at once and as at its own end, the terminal is as it was before it, and the
+// scores file is there, whole, exactly when the lesson had begun.
+void ExpectAWellEndedStop(const Stage& stage, const Outcome& outcome) {
+  ASSERT_EQ(outcome.notReached, "") << "the stage or the end did not come";
+  EXPECT_LT(outcome.toTheEnd, kPromptExit)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(outcome.toTheEnd).count() << " ms";
+  EXPECT_EQ(outcome.status, "STATUS 0");
+  EXPECT_TRUE(outcome.earlierScreenBack) << "the screen before the drill did not come back";
+  EXPECT_EQ(outcome.alternateScreen, "0\n");
+  EXPECT_TRUE(HasSetting(outcome.settingsBefore, "echo")) << outcome.settingsBefore;
+  EXPECT_TRUE(HasSetting(outcome.settingsBefore, "icanon")) << outcome.settingsBefore;
+  EXPECT_EQ(outcome.settingsAfter, outcome.settingsBefore);
+  if (stage.lessonBegun) {
+    EXPECT_EQ(outcome.files, std::set<std::string>{kScoresFile});
+    ExpectWholeScoresFile(outcome.scores);
+  } else {
+    EXPECT_EQ(outcome.files, std::set<std::string>{}) << "written before the lesson began";
+  }
+}
+
 class TerminalStopSignal : public ::testing::TestWithParam<Stage> {
  protected:
   void SetUp() override {
@@ -358,28 +390,106 @@ TEST_P(TerminalStopSignal, EndsAtOnceGivesTheTerminalBackAndKeepsTheLesson) {
   }
   for (std::size_t i = 0; i < signals.size(); ++i) {
     SCOPED_TRACE(signals[i].second);
-    const Outcome outcome = running[i].get();
-    ASSERT_EQ(outcome.notReached, "") << "the stage or the end did not come";
-    EXPECT_LT(outcome.toTheEnd, kPromptExit)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(outcome.toTheEnd).count()
-        << " ms";
-    EXPECT_EQ(outcome.status, "STATUS 0");
-    EXPECT_TRUE(outcome.earlierScreenBack) << "the screen before the drill did not come back";
-    EXPECT_EQ(outcome.alternateScreen, "0\n");
-    EXPECT_TRUE(HasSetting(outcome.settingsBefore, "echo")) << outcome.settingsBefore;
-    EXPECT_TRUE(HasSetting(outcome.settingsBefore, "icanon")) << outcome.settingsBefore;
-    EXPECT_EQ(outcome.settingsAfter, outcome.settingsBefore);
-    if (stage.lessonBegun) {
-      EXPECT_EQ(outcome.files, std::set<std::string>{kScoresFile});
-      ExpectWholeScoresFile(outcome.scores);
-    } else {
-      EXPECT_EQ(outcome.files, std::set<std::string>{}) << "written before the lesson began";
-    }
+    ExpectAWellEndedStop(stage, running[i].get());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalSignals, TerminalStopSignal, ::testing::ValuesIn(kStages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+\ in the terminal sends SIGQUIT, which a student can type as easily as Ctrl+C.
+TEST(TerminalQuitKey, EndsLikeTheOtherStopSignals) {
+  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  const Stage& stage = StageNamed("SpellingMarker");
+  ExpectAWellEndedStop(stage, StopWithSignal(stage, SIGQUIT));
+}
+
+// The process has ended: gone, or a zombie that nobody has reaped yet.
+bool Ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return true;
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t afterName = text.rfind(')');
+  return afterName != std::string::npos && text.compare(afterName, 3, ") Z") == 0;
+}
+
+struct ClosedTerminal {
+  std::string notReached;
+  bool ended = false;
+  std::set<std::string> files;
+  std::string scores;
+};
+
+// The terminal itself goes away: tmux closes the pane, and the program has nobody to show its
+// screens to.
+ClosedTerminal CloseTheTerminal(const Stage& stage) {
+  ClosedTerminal closed;
+  const DrillInTmux drill(std::string("terminal-closed-") + stage.name);
+  if (!stage.reach(drill)) {
+    closed.notReached = drill.dump();
+    return closed;
+  }
+  if (stage.savedAlready) fs::remove(drill.folder() / kScoresFile);
+  const pid_t pid = drill.pid();
+  drill.tmux("kill-server");
+  const auto limit = Clock::now() + kPromptExit;
+  while (!(closed.ended = Ended(pid)) && Clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (const auto& entry : fs::directory_iterator(drill.folder())) {
+    closed.files.insert(entry.path().filename().string());
+  }
+  closed.scores = FileBytes(drill.folder() / kScoresFile);
+  return closed;
+}
+
+TEST(TerminalClosed, EndsTheProgramAndKeepsTheLessonOnceBegun) {
+  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  const std::vector<Stage> stages = {StageNamed("Title"), StageNamed("SpellingMarker"),
+                                     StageNamed("TeachersMenu")};
+  std::vector<std::future<ClosedTerminal>> running;
+  for (const Stage& stage : stages) {
+    running.push_back(std::async(std::launch::async, CloseTheTerminal, stage));
+  }
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    SCOPED_TRACE(stages[i].name);
+    const ClosedTerminal closed = running[i].get();
+    ASSERT_EQ(closed.notReached, "") << "the stage did not come";
+    EXPECT_TRUE(closed.ended) << "the program lives on without its terminal";
+    if (stages[i].lessonBegun) {
+      EXPECT_EQ(closed.files, std::set<std::string>{kScoresFile});
+      ExpectWholeScoresFile(closed.scores);
+    } else {
+      EXPECT_EQ(closed.files, std::set<std::string>{});
+    }
+  }
+}
+
+// The save that a stop signal asks for fails (the folder was taken away during the lesson): the
+// terminal is given back first, so that the one-line report stands on the screen of before, and
+// the exit status tells of the failure.
+TEST(TerminalStopSignalSaveFails, ReportsAfterGivingTheTerminalBack) {
+  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  const DrillInTmux drill("terminal-stop-save-fails");
+  ASSERT_TRUE(ToSpelling(drill)) << drill.dump();
+  fs::remove_all(drill.folder());
+  ASSERT_TRUE(drill.signal(SIGTERM));
+  ASSERT_TRUE(drill.waitForText("AFTER THE DRILL")) << drill.dump();
+  const auto lines = drill.lines();
+  std::vector<std::string> afterTheDrill;
+  bool before = false;
+  for (const std::string& line : lines) {
+    if (line == "BEFORE THE DRILL") before = true;
+    if (before && line != "BEFORE THE DRILL" && line.find_first_not_of(' ') != std::string::npos) {
+      afterTheDrill.push_back(line);
+    }
+  }
+  EXPECT_EQ(afterTheDrill, (std::vector<std::string>{"lexomar: CANNOT CREATE " + kScoresFile +
+                                                         ": NO SUCH FILE OR DIRECTORY",
+                                                     "STATUS 1", "AFTER THE DRILL"}))
+      << drill.dump();
+  EXPECT_EQ(drill.control("stty-after"), drill.control("stty-before"));
+}
 
 }  // namespace
 }  // namespace lexomar::test

@@ -18,7 +18,7 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build=${LEXOMAR_FUZZ_BUILD:-$top/build-fuzz}
-targets=(${LEXOMAR_FUZZ_TARGETS:-line_input draw_macro script scores_file})
+read -r -a targets <<< "${LEXOMAR_FUZZ_TARGETS:-line_input draw_macro script scores_file}"
 
 if ! command -v clang++ > /dev/null; then
   echo "fuzz: clang++ is not installed (tools/install-deps.sh installs it)" >&2
@@ -59,7 +59,9 @@ for target in "${targets[@]}"; do
   log="$scratch/$target.log"
   echo "== $target for $seconds s"
   status=0
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+  # The targets' own sandbox folders go under the scratch folder, so that none outlives a crash.
+  mkdir -p "$scratch/tmp"
+  TMPDIR="$scratch/tmp" ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$binary" "${options[@]}" "$corpus" > "$log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true

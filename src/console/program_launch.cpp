@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +52,13 @@ std::string StartProgramInPlace(const std::string& name) {
   const auto path = FindProgram(name);
   if (!path) return "CANNOT FIND PROGRAM " + name;
   char* const arguments[] = {const_cast<char*>(name.c_str()), nullptr};
+  // An ignored signal stays ignored across exec: the other program gets the usual default back.
+  const auto previous = std::signal(SIGXFSZ, SIG_DFL);
   ::execv(path->c_str(), arguments);
-  return "CANNOT START PROGRAM " + name + " (" + *path + "): " + std::strerror(errno);
+  std::signal(SIGXFSZ, previous);
+  std::string reason = std::strerror(errno);
+  for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return "CANNOT START PROGRAM " + name + " (" + *path + "): " + reason;
 }
 
 }  // namespace lexomar

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -166,6 +167,9 @@ int RunChosen(const ConsoleProgram& program) {
 }  // namespace
 
 int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program) {
+  // Under a file-size limit a write past it then fails, and the save reports it, instead of the
+  // signal ending the program half way through the scores file.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string scriptPath;
   FrontendChoice choice = FrontendChoice::kAutomatic;
   for (int i = 1; i < argc; ++i) {

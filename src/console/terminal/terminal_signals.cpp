@@ -8,7 +8,9 @@
 namespace lexomar {
 
 namespace {
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+// SIGQUIT too: Ctrl+\ is as easy to type as Ctrl+C, and its default would leave the terminal
+// in the program's modes and lose the lesson.
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
 volatile std::sig_atomic_t stopNoted = 0;
 volatile std::sig_atomic_t resizeNoted = 0;
 volatile std::sig_atomic_t wakeWriteEnd = -1;

@@ -25,7 +25,7 @@ class TerminalSignals {
   bool takeResize();
 
  private:
-  static constexpr int kSignalCount = 4;
+  static constexpr int kSignalCount = 5;
   int pipe_[2] = {-1, -1};
   struct sigaction previous_[kSignalCount] = {};
   bool installed_[kSignalCount] = {};

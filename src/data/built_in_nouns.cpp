@@ -1,6 +1,6 @@
 #include "data/built_in_nouns.h"
 
-#include <array>
+#include <iterator>
 
 namespace lexomar {
 
@@ -13,7 +13,7 @@ using namespace std::string_view_literals;
 // and 33 have two after their first word, and record 79 has four so that SIDEWALKS starts a new
 // 40-column row.
 // clang-format off
-constexpr std::array kItems = {
+constexpr std::string_view kItems[] = {
     "MUSEUM"sv, "MUSEUMS"sv, "2"sv, "2"sv, "WE ARE GOING TO A -----. "sv, "MUSEUM"sv,
     "CLASS"sv, "CLASSES"sv, "1"sv, "3"sv, "THERE ARE NO ------- TODAY."sv, "CLASSES"sv,
     "DOCTOR"sv, "DOCTORS"sv, "2"sv, "2"sv, "TWO ------ WORK AT THE HOSPITAL."sv, "DOCTORS"sv,
@@ -123,7 +123,7 @@ constexpr std::array kItems = {
 };
 // clang-format on
 
-static_assert(kItems.size() == 95 * 6 + 1, "95 nouns of six items each, then the end marker");
+static_assert(std::size(kItems) == 95 * 6 + 1, "95 nouns of six items each, then the end marker");
 
 }  // namespace
 

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds LEXOMAR warnings-clean and runs every test twice: in a normal build and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds LEXOMAR warnings-clean, runs each fuzz target for a minute, and runs every test twice: in
+# a normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
+
+# The fuzz targets first, so that the test runs' summaries close the output
+# (longer runs by hand: tools/fuzz.sh SECONDS).
+echo "== fuzz targets"
+tools/fuzz.sh "${LEXOMAR_FUZZ_SECONDS:-60}"
 
 for variant in normal sanitize; do
   folder=build-test-$variant

@@ -7,34 +7,24 @@
 // is 1280 x 960, the picture at scale 4.
 //
 //   key_latency_bench [presses]    (default 15 for each front-end)
-#include <SDL.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/start_program.h"
-#include "console/console.h"
 #include "console/console_exit.h"
 #include "console/realtime_clock.h"
-#include "console/window/window_frontend.h"
+#include "support/drill_keys.h"
+#include "support/drill_window.h"
+#include "support/pty_session.h"
+#include "support/sign_in_steps.h"
+#include "support/wall_clock.h"
 
 namespace lexomar {
 namespace {
 
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using bench::WallSeconds;
 
 void Report(const char* frontend, std::vector<double> latenciesMs) {
   if (latenciesMs.empty()) {
@@ -49,53 +39,18 @@ void Report(const char* frontend, std::vector<double> latenciesMs) {
 
 // ---- The window ----
 
-void PushText(const char* text) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-  SDL_PushEvent(&event);
-}
-
-void PushEnter() {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.sym = SDLK_RETURN;
-  SDL_PushEvent(&event);
-}
-
-bool Shows(const ScreenStore& store, const char* text) {
-  for (int row = 1; row <= kTextRows; ++row) {
-    if (store.rowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-struct Step {
-  const char* awaited;
-  const char* typed;
-  bool enter;
-};
-constexpr Step kSteps[] = {
-    {"CAPS LOCK ON", "X", false},          {"PRESS S TO START", "S", false},
-    {"WRITE YOUR LOGIN NAME", "AB", true}, {"WRITE YOUR CLASS SECTION", "OPA", true},
-    {"PRESS C TO CONTINUE", "C", false},   {"CHOOSE YOUR SPEED", "3", true},
-};
 constexpr Counts kLookCounts = 20 * kCountsPerMillisecond;
 constexpr Counts kPressAfterCounts = 150 * kCountsPerMillisecond;  // well inside the first rest
 
-class LatencyFrontend final : public Frontend {
+class LatencyFrontend final : public bench::WindowRelay {
  public:
   LatencyFrontend(WindowFrontend& window, const ScreenStore& store, int presses)
-      : window_(window), store_(store), presses_(presses) {}
-
-  Counts now() override { return window_.now(); }
-  void bell() override { window_.bell(); }
-  void restore() override { window_.restore(); }
+      : WindowRelay(window, store), presses_(presses) {}
 
   std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) override {
     if (state_ == State::kKeyTaken) {
       // The program has answered the key: the wait shows its frame first.
-      auto event = window_.waitEvent(window_.now(), WaitKind::kPoll);
+      auto event = window().waitEvent(window().now(), WaitKind::kPoll);
       latenciesMs_.push_back((WallSeconds() - pressedAt_) * 1000.0);
       state_ = State::kAwaitRebuild;
       if (static_cast<int>(latenciesMs_.size()) >= presses_) {
@@ -104,40 +59,36 @@ class LatencyFrontend final : public Frontend {
       }
       if (event) return event;
     }
-    for (;;) {
-      drive();
-      const Counts sliceEnd = std::min(deadline, window_.now() + kLookCounts);
-      auto event = window_.waitEvent(sliceEnd, kind);
-      if (event && state_ == State::kPressed) state_ = State::kKeyTaken;
-      if (event || window_.now() >= deadline) return event;
-    }
+    auto event = waitSteered(deadline, kind, kLookCounts);
+    if (event && state_ == State::kPressed) state_ = State::kKeyTaken;
+    return event;
   }
 
  private:
   enum class State { kSigningIn, kAwaitMarker, kPressed, kKeyTaken, kAwaitRebuild };
 
-  bool markerOnFirstLabel() const { return store_.rowText(19).rfind(" XXXXX", 0) == 0; }
+  bool markerOnFirstLabel() const { return store().rowText(19).rfind(" XXXXX", 0) == 0; }
 
-  void drive() {
+  void steer() override {
     switch (state_) {
       case State::kSigningIn:
-        if (next_ < std::size(kSteps) && Shows(store_, kSteps[next_].awaited)) {
-          PushText(kSteps[next_].typed);
-          if (kSteps[next_].enter) PushEnter();
-          if (++next_ == std::size(kSteps)) state_ = State::kAwaitRebuild;
+        if (next_ < std::size(bench::kSignInSteps) &&
+            bench::Shows(store(), bench::kSignInSteps[next_].awaited)) {
+          bench::PushStep(bench::kSignInSteps[next_]);
+          if (++next_ == std::size(bench::kSignInSteps)) state_ = State::kAwaitRebuild;
         }
         break;
       case State::kAwaitRebuild:
         // The step builds its screen anew: the marker is gone until the next rest begins.
-        if (store_.rowText(19).find('X') == std::string::npos) state_ = State::kAwaitMarker;
-        markerSince_ = window_.now();
+        if (store().rowText(19).find('X') == std::string::npos) state_ = State::kAwaitMarker;
+        markerSince_ = window().now();
         break;
       case State::kAwaitMarker:
         if (!markerOnFirstLabel()) {
-          markerSince_ = window_.now();
-        } else if (window_.now() - markerSince_ >= kPressAfterCounts) {
+          markerSince_ = window().now();
+        } else if (window().now() - markerSince_ >= kPressAfterCounts) {
           pressedAt_ = WallSeconds();
-          PushText("X");
+          bench::PushText("X");
           state_ = State::kPressed;
         }
         break;
@@ -147,8 +98,6 @@ class LatencyFrontend final : public Frontend {
     }
   }
 
-  WindowFrontend& window_;
-  const ScreenStore& store_;
   int presses_ = 15;
   State state_ = State::kSigningIn;
   std::size_t next_ = 0;
@@ -158,98 +107,15 @@ class LatencyFrontend final : public Frontend {
 };
 
 int MeasureWindow(int presses) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  ScreenStore store;
-  std::string error;
-  auto window = WindowFrontend::Open(store, error);
-  if (!window) {
-    std::fprintf(stderr, "key_latency_bench: no window: %s\n", error.c_str());
-    return 1;
-  }
-  // The size of a window on a desktop of 1920 x 1080: the picture at scale 4.
-  SDL_SetWindowSize(window->sdlWindow(), 1280, 960);
-  LatencyFrontend frontend(*window, store, presses);
-  Console console(store, frontend);
-  try {
-    RunDrill(console);
-  } catch (const ConsoleExit& exit) {
-    return exit.status;
-  }
-  return 0;
+  return bench::RunSteeredOnDesktop<LatencyFrontend>("key_latency_bench", presses);
 }
 
 // ---- The terminal ----
 
-class PtyProgram {
- public:
-  bool start() {
-    winsize size{};
-    size.ws_row = 30;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("LANG", "C.UTF-8", 1);
-      execl(LEXOMAR_BINARY, LEXOMAR_BINARY, "--terminal", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return true;
-  }
-  ~PtyProgram() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      readFor(0.3);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool readFor(double seconds, const std::string& text = {}) {
-    const double end = WallSeconds() + seconds;
-    for (;;) {
-      if (!text.empty() && output_.find(text, mark_) != std::string::npos) return true;
-      const double left = end - WallSeconds();
-      if (left <= 0) return text.empty();
-      pollfd watched{master_, POLLIN, 0};
-      if (poll(&watched, 1, static_cast<int>(left * 1000) + 1) > 0) {
-        char buffer[4096];
-        const ssize_t count = read(master_, buffer, sizeof buffer);
-        if (count <= 0) return false;
-        output_.append(buffer, static_cast<std::size_t>(count));
-      }
-    }
-  }
-  bool await(const std::string& text) { return readFor(10.0, text); }
-  void type(const std::string& bytes) {
-    mark_ = output_.size();
-    [[maybe_unused]] const auto written = write(master_, bytes.data(), bytes.size());
-  }
-
- private:
-  pid_t pid_ = -1;
-  int master_ = -1;
-  std::string output_;
-  std::size_t mark_ = 0;
-};
-
 int MeasureTerminal(int presses) {
-  PtyProgram program;
+  bench::PtySession program;
   if (!program.start()) return 1;
-  const std::pair<const char*, const char*> steps[] = {
-      {"CAPS LOCK ON", "X"},
-      {"PRESS S TO START", "S"},
-      {"WRITE YOUR LOGIN NAME", "AB\r"},
-      {"WRITE YOUR CLASS SECTION", "OPA\r"},
-      {"PRESS C TO CONTINUE", "C"},
-      {"CHOOSE YOUR SPEED", "3\r"},
-  };
-  for (const auto& [awaited, typed] : steps) {
-    if (!program.await(awaited)) {
-      std::fprintf(stderr, "key_latency_bench: \"%s\" did not show\n", awaited);
-      return 1;
-    }
-    program.type(typed);
-  }
+  if (!bench::TypeSteps(program, bench::kSignInSteps, "key_latency_bench")) return 1;
   if (!program.await("SPELLING/WRITING")) return 1;
   program.readFor(0.15);  // into the marker's first rest, on "ES"
   std::vector<double> latenciesMs;

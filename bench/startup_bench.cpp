@@ -4,37 +4,31 @@
 // window of SDL's offscreen driver, from before the fork to the notice's frame presented.
 //
 //   startup_bench [runs]    (default 7 for each front-end)
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/start_program.h"
-#include "console/console.h"
 #include "console/console_exit.h"
-#include "console/window/window_frontend.h"
+#include "support/drill_window.h"
+#include "support/pty_session.h"
+#include "support/wall_clock.h"
 
 extern char** environ;
 
 namespace lexomar {
 namespace {
 
-constexpr char kWindowChild[] = "--window-child";
+using bench::WallSeconds;
 
-double WallSeconds() {
-  // The monotonic clock, the same in every process of the machine.
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+constexpr char kWindowChild[] = "--window-child";
 
 void Report(const char* frontend, std::vector<double> timesMs) {
   if (timesMs.empty()) {
@@ -53,45 +47,30 @@ bool ShowsNotice(const ScreenStore& store) {
 }
 
 // Ends the run at the first wait that has the notice on the screen, once it is presented.
-class FirstFrameFrontend final : public Frontend {
+class FirstFrameFrontend final : public bench::WindowRelay {
  public:
   FirstFrameFrontend(WindowFrontend& window, const ScreenStore& store, double startedAt)
-      : window_(window), store_(store), startedAt_(startedAt) {}
-  Counts now() override { return window_.now(); }
-  void bell() override { window_.bell(); }
-  void restore() override { window_.restore(); }
+      : WindowRelay(window, store), startedAt_(startedAt) {}
   std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) override {
-    if (ShowsNotice(store_)) {
-      window_.waitEvent(window_.now(), WaitKind::kPoll);  // paints and presents the frame
+    if (ShowsNotice(store())) {
+      window().waitEvent(window().now(), WaitKind::kPoll);  // paints and presents the frame
       std::printf("%.3f\n", (WallSeconds() - startedAt_) * 1000.0);
       std::fflush(stdout);
       throw ConsoleExit{0};
     }
-    return window_.waitEvent(deadline, kind);
+    return window().waitEvent(deadline, kind);
   }
 
  private:
-  WindowFrontend& window_;
-  const ScreenStore& store_;
   double startedAt_ = 0;
 };
 
 int RunWindowChild(double startedAt) {
   ScreenStore store;
-  std::string error;
-  auto window = WindowFrontend::Open(store, error);
-  if (!window) {
-    std::fprintf(stderr, "startup_bench: no window: %s\n", error.c_str());
-    return 1;
-  }
+  auto window = bench::OpenOffscreenWindow(store, "startup_bench");
+  if (!window) return 1;
   FirstFrameFrontend frontend(*window, store, startedAt);
-  Console console(store, frontend);
-  try {
-    RunDrill(console);
-  } catch (const ConsoleExit& exit) {
-    return exit.status;
-  }
-  return 1;
+  return bench::RunDrillUntilExit(store, frontend, 1);
 }
 
 // ---- The window, from the parent ----
@@ -130,44 +109,11 @@ std::optional<double> MeasureWindowOnce() {
 // ---- The terminal ----
 
 std::optional<double> MeasureTerminalOnce() {
-  winsize size{};
-  size.ws_row = 30;
-  size.ws_col = 80;
-  int master = -1;
   const double startedAt = WallSeconds();
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return std::nullopt;
-  if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    execl(LEXOMAR_BINARY, LEXOMAR_BINARY, "--terminal", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string output;
-  std::optional<double> result;
-  while (WallSeconds() - startedAt < 10.0) {
-    pollfd watched{master, POLLIN, 0};
-    if (poll(&watched, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t count = read(master, buffer, sizeof buffer);
-    if (count <= 0) break;
-    output.append(buffer, static_cast<std::size_t>(count));
-    if (output.find("CAPS LOCK ON") != std::string::npos) {
-      result = (WallSeconds() - startedAt) * 1000.0;
-      break;
-    }
-  }
-  kill(pid, SIGTERM);
-  // Drains what the program writes as it gives the terminal back, until it is gone.
-  for (;;) {
-    pollfd watched{master, POLLIN, 0};
-    if (poll(&watched, 1, 1000) <= 0) break;
-    char buffer[4096];
-    if (read(master, buffer, sizeof buffer) <= 0) break;
-  }
-  waitpid(pid, nullptr, 0);
-  close(master);
-  return result;
+  bench::PtySession program;
+  if (!program.start()) return std::nullopt;
+  if (!program.await("CAPS LOCK ON")) return std::nullopt;
+  return (WallSeconds() - startedAt) * 1000.0;
 }
 
 }  // namespace
@@ -178,8 +124,8 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], kWindowChild) == 0) {
     return RunWindowChild(std::atof(argv[2]));
   }
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The window children take the offscreen driver from this environment.
+  bench::UseOffscreenSdl();
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   std::vector<double> terminalMs;
   std::vector<double> windowMs;

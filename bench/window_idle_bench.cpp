@@ -4,24 +4,25 @@
 // marker, and over a prompt that waits for typing.
 //
 //   window_idle_bench [cycles]    (default 2 cycles of 4 x 7000 counts)
-#include <SDL.h>
 #include <sys/resource.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
-#include "app/start_program.h"
-#include "console/console.h"
 #include "console/console_exit.h"
 #include "console/realtime_clock.h"
-#include "console/window/window_frontend.h"
+#include "support/drill_keys.h"
+#include "support/drill_window.h"
+#include "support/sign_in_steps.h"
+#include "support/wall_clock.h"
 
 namespace lexomar {
 namespace {
+
+using bench::kSignInSteps;
+using bench::WallSeconds;
 
 constexpr Counts kMarkerCycleCounts = 4 * 7000;
 constexpr Counts kLookCounts = 100 * kCountsPerMillisecond;
@@ -32,31 +33,6 @@ double ProcessorSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void PushText(const char* text) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-  SDL_PushEvent(&event);
-}
-
-void PushEnter() {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.sym = SDLK_RETURN;
-  SDL_PushEvent(&event);
-}
-
-bool Shows(const ScreenStore& store, const char* text) {
-  for (int row = 1; row <= kTextRows; ++row) {
-    if (store.rowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
 }
 
 // A measurement of processor time against the wall clock.
@@ -72,47 +48,25 @@ struct Span {
   }
 };
 
-// What the student types at the screens before the lesson: when `awaited` shows, `typed`
-// (then Enter if `enter`). The login prompt is left waiting a while first, to be measured.
-struct Step {
-  const char* awaited;
-  const char* typed;
-  bool enter;
-};
-constexpr Step kSteps[] = {
-    {"CAPS LOCK ON", "X", false},          {"PRESS S TO START", "S", false},
-    {"WRITE YOUR LOGIN NAME", "AB", true}, {"WRITE YOUR CLASS SECTION", "OPA", true},
-    {"PRESS C TO CONTINUE", "C", false},   {"CHOOSE YOUR SPEED", "3", true},
-};
-constexpr std::size_t kLoginStep = 2;
-
-// Types like a student, measures the login prompt and the marker, and ends the run.
-class MeasuringFrontend final : public Frontend {
+// Types like a student, measures the login prompt (left waiting a while before it is answered)
+// and the marker, and ends the run.
+class MeasuringFrontend final : public bench::WindowRelay {
  public:
   MeasuringFrontend(WindowFrontend& window, const ScreenStore& store, int cycles)
-      : window_(window), store_(store), cycles_(cycles) {}
-
-  Counts now() override { return window_.now(); }
-  void bell() override { window_.bell(); }
-  void restore() override { window_.restore(); }
+      : WindowRelay(window, store), cycles_(cycles) {}
 
   // The window's wait, cut into slices so that the measuring can look at the clock.
   std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) override {
-    for (;;) {
-      drive();
-      const Counts sliceEnd = std::min(deadline, window_.now() + kLookCounts);
-      auto event = window_.waitEvent(sliceEnd, kind);
-      if (event || window_.now() >= deadline) return event;
-    }
+    return waitSteered(deadline, kind, kLookCounts);
   }
 
  private:
-  void drive() {
-    const Counts current = window_.now();
-    if (next_ < std::size(kSteps)) {
-      const Step& step = kSteps[next_];
-      if (!Shows(store_, step.awaited)) return;
-      if (next_ == kLoginStep) {
+  void steer() override {
+    const Counts current = window().now();
+    if (next_ < std::size(kSignInSteps)) {
+      const bench::SignInStep& step = kSignInSteps[next_];
+      if (!bench::Shows(store(), step.awaited)) return;
+      if (next_ == bench::kLoginStep) {
         if (!measuring_) {
           measuring_ = true;
           span_.start();
@@ -124,13 +78,12 @@ class MeasuringFrontend final : public Frontend {
                     static_cast<double>(kPromptIdleCounts) / 10000.0, span_.percent());
         measuring_ = false;
       }
-      PushText(step.typed);
-      if (step.enter) PushEnter();
+      bench::PushStep(step);
       ++next_;
       return;
     }
     if (!measuring_) {
-      if (store_.rowText(19).find("XXXXX") == std::string::npos) return;
+      if (store().rowText(19).find("XXXXX") == std::string::npos) return;
       measuring_ = true;
       span_.start();
       since_ = current;
@@ -142,8 +95,6 @@ class MeasuringFrontend final : public Frontend {
     throw ConsoleExit{0};
   }
 
-  WindowFrontend& window_;
-  const ScreenStore& store_;
   int cycles_ = 2;
   std::size_t next_ = 0;
   bool measuring_ = false;
@@ -156,24 +107,6 @@ class MeasuringFrontend final : public Frontend {
 
 int main(int argc, char** argv) {
   using namespace lexomar;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
   const int cycles = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
-  ScreenStore store;
-  std::string error;
-  auto window = WindowFrontend::Open(store, error);
-  if (!window) {
-    std::fprintf(stderr, "window_idle_bench: no window: %s\n", error.c_str());
-    return 1;
-  }
-  // The size of a window on a desktop of 1920 x 1080: the picture at scale 4.
-  SDL_SetWindowSize(window->sdlWindow(), 1280, 960);
-  MeasuringFrontend frontend(*window, store, cycles);
-  Console console(store, frontend);
-  try {
-    RunDrill(console);
-  } catch (const ConsoleExit& exit) {
-    return exit.status;
-  }
-  return 0;
+  return bench::RunSteeredOnDesktop<MeasuringFrontend>("window_idle_bench", cycles);
 }

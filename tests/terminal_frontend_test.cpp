@@ -6,10 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,6 +17,7 @@
 #include "console/terminal/terminal_colours.h"
 #include "console/terminal/terminal_keys.h"
 #include "support/script_run.h"
+#include "support/tmux_session.h"
 
 // After the front-end's own headers: curses.h brings macros of its own.
 #define NCURSES_NOMACROS
@@ -196,141 +193,41 @@ TEST(TerminalKeysTest, EscFollowedAtOnceByZeroIsF10) {
 
 // ---- The program in tmux ----
 
-constexpr int kPaneWidth = 80;
-constexpr int kPaneHeight = 30;
-// Where the 40 x 25 screen stands in the 80 x 30 pane: centred.
-constexpr int kTopLine = (kPaneHeight - 25) / 2;
-constexpr int kLeftColumn = (kPaneWidth - 40) / 2;
-
-bool TmuxExists() {
-  return std::system("command -v tmux > /dev/null 2>&1") == 0;
+// The shell script around lexomar --terminal (or `options`): a line before it, then the exit
+// status and the terminal's state after it. The shell lives on after a Ctrl+C, to report how
+// the program ended.
+std::string ScriptAround(const std::string& options) {
+  std::string script = "export LANG=C.UTF-8\ntrap : INT\n";
+  script += "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n";
+  script += "echo BEFORE THE DRILL\n";
+  script += "before=$(stty -g)\n";
+  script += "sh -c 'echo $$ > lexomar.pid; exec \"$0\" " + options + "' " +
+            test::ShellQuoted(LEXOMAR_BINARY) + "\n";
+  script += "echo \"STATUS $?\"\n";
+  script += "if [ \"$(stty -g)\" = \"$before\" ]; then echo TERMINAL AS FOUND; ";
+  script += "else echo TERMINAL CHANGED; fi\n";
+  script += "sleep 600\n";
+  return script;
 }
 
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      output.append(buffer, n);
-    }
-    pclose(pipe);
-  }
-  return output;
-}
-
-// A tmux server of the test's own, with one session that runs lexomar --terminal between
-// a line before it and the exit status and the terminal's state after it.
-class LexomarInTmux {
+// lexomar in a tmux server of the test's own, in a session with no display to open a window
+// on. One folder holds the script, the server's socket and whatever the drill writes.
+class LexomarInTmux : public test::TmuxSession {
  public:
-  // Runs lexomar with `options`, in a session with no display to open a window on.
   explicit LexomarInTmux(const std::string& name, const std::string& options = "--terminal")
-      : folder_(test::FreshFolder(name)) {
-    const std::filesystem::path script = folder_ / "run.sh";
-    // The shell lives on after a Ctrl+C, to report how the program ended.
-    std::ofstream(script) << "export LANG=C.UTF-8\n"
-                             "trap : INT\n"
-                             "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n"
-                             "echo BEFORE THE DRILL\n"
-                             "before=$(stty -g)\n"
-                             "sh -c 'echo $$ > lexomar.pid; exec \"$0\" "
-                          << options << "' " << ShellQuoted(LEXOMAR_BINARY)
-                          << "\n"
-                             "echo \"STATUS $?\"\n"
-                             "if [ \"$(stty -g)\" = \"$before\" ]; then echo TERMINAL AS FOUND; "
-                             "else echo TERMINAL CHANGED; fi\n"
-                             "sleep 600\n";
-    tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " + std::to_string(kPaneHeight) +
-         " -s drill -c " + ShellQuoted(folder_.string()) + " 'sh run.sh'");
-  }
-  ~LexomarInTmux() { tmux("kill-server"); }
-
-  std::string tmux(const std::string& arguments) const {
-    return Output("env -u TMUX tmux -u -f /dev/null -S " +
-                  ShellQuoted((folder_ / "tmux").string()) + " " + arguments + " 2>&1");
-  }
-
-  std::vector<std::string> lines() const {
-    std::vector<std::string> result;
-    const std::string text = tmux("capture-pane -p -t drill");
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      result.push_back(text.substr(start, end - start));
-    }
-    return result;
-  }
-
-  // The text of screen row `row` (from 1) from column `column` (from 1), as the pane shows it.
-  std::string screenRow(int row, int column = 1) const {
-    const auto all = lines();
-    const std::size_t line = static_cast<std::size_t>(kTopLine + row - 1);
-    if (line >= all.size()) return {};
-    return Utf8From(all[line], kLeftColumn + column - 1);
-  }
-
-  // Waits (up to a limit that allows for a slow sanitized build) until `shown` is true.
-  bool waitUntil(const std::function<bool()>& shown) const {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < limit) {
-      if (shown()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return shown();
-  }
-  bool waitForText(const std::string& text) const {
-    return waitUntil([&] {
-      for (const std::string& line : lines()) {
-        if (line.find(text) != std::string::npos) return true;
-      }
-      return false;
-    });
-  }
-  bool waitForRow(int row, int column, const std::string& text) const {
-    return waitUntil([&] { return screenRow(row, column).rfind(text, 0) == 0; });
-  }
-
-  void keys(const std::string& tmuxKeys) const { tmux("send-keys -t drill " + tmuxKeys); }
+      : TmuxSession(test::FreshFolder(name), ScriptAround(options)) {}
 
   void signal(int number) const {
-    std::ifstream pidFile(folder_ / "lexomar.pid");
-    pid_t pid = 0;
-    pidFile >> pid;
+    const pid_t pid = notedPid();
     ASSERT_GT(pid, 0);
     kill(pid, number);
   }
-
-  std::string dump() const {
-    std::string text;
-    for (const std::string& line : lines()) text += line + "\n";
-    return text;
-  }
-
- private:
-  // The part of a UTF-8 line from character `characters` on.
-  static std::string Utf8From(const std::string& line, int characters) {
-    std::size_t position = 0;
-    for (int skipped = 0; skipped < characters && position < line.size(); ++skipped) {
-      ++position;
-      while (position < line.size() &&
-             (static_cast<unsigned char>(line[position]) & 0xC0) == 0x80) {
-        ++position;
-      }
-    }
-    return line.substr(position);
-  }
-
-  std::filesystem::path folder_;
 };
 
 class TerminalInTmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxExists()) GTEST_SKIP() << "tmux is not installed";
+    if (!test::TmuxExists()) GTEST_SKIP() << "tmux is not installed";
   }
 };
 
@@ -448,9 +345,9 @@ TEST(FrontendChoiceTest, WithNoDisplayAndNoTerminalTheErrorNamesTheScriptOption)
     const char* mentions;
   };
   for (const Case& c : std::vector<Case>{{"", "--script"}, {"--terminal", "terminal"}}) {
-    const std::string output =
-        Output("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " +
-               ShellQuoted(LEXOMAR_BINARY) + " " + c.options + " < /dev/null 2>&1; echo $?");
+    const std::string output = test::ShellOutput(
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " +
+        test::ShellQuoted(LEXOMAR_BINARY) + " " + c.options + " < /dev/null 2>&1; echo $?");
     const auto firstEnd = output.find('\n');
     ASSERT_NE(firstEnd, std::string::npos) << output;
     EXPECT_EQ(output.substr(firstEnd + 1), "1\n") << "one line, then the status 1: " << output;

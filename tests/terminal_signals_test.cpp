@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "support/script_run.h"
+#include "support/tmux_session.h"
 
 namespace lexomar::test {
 namespace {
@@ -29,151 +29,49 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPaneWidth = 80;
-constexpr int kPaneHeight = 30;
-// The 40 x 25 screen stands in the middle of the pane.
-constexpr int kTopLine = (kPaneHeight - 25) / 2;
-constexpr int kLeftColumn = (kPaneWidth - 40) / 2;
-// Patience for a screen to come, allowing for a sanitized build on a loaded machine.
-constexpr auto kScreenPatience = std::chrono::seconds(20);
 // From the signal to the shell's next line: the program does not finish a pause or a wait first.
 constexpr auto kPromptExit = std::chrono::seconds(1);
 
 const std::string kScoresFile = "BKOLPEN.VK1";
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      output.append(buffer, n);
-    }
-    ::pclose(pipe);
-  }
-  return output;
-}
 
 std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The part of a UTF-8 line from its character `characters` on (the frame's block characters
-// take several bytes each).
-std::string Utf8From(const std::string& line, int characters) {
-  std::size_t position = 0;
-  for (int skipped = 0; skipped < characters && position < line.size(); ++skipped) {
-    ++position;
-    while (position < line.size() && (static_cast<unsigned char>(line[position]) & 0xC0) == 0x80) {
-      ++position;
-    }
-  }
-  return line.substr(position);
+// The shell script around lexomar --terminal: it notes the terminal's settings before and
+// after in the control folder, and the exit status, and lives on to show them. The drill runs
+// in `folder`.
+std::string ScriptAround(const fs::path& controlFolder, const fs::path& folder) {
+  const std::string control = ShellQuoted(controlFolder.string());
+  std::string script = "export LANG=C.UTF-8\ntrap : INT\n";
+  script += "cd " + ShellQuoted(folder.string()) + "\n";
+  script += "echo BEFORE THE DRILL\n";
+  script += "stty -a > " + control + "/stty-before\n";
+  script += "sh -c 'echo $$ > \"$1\"/lexomar.pid; exec \"$0\" --terminal' " +
+            ShellQuoted(LEXOMAR_BINARY) + " " + control + "\n";
+  script += "echo \"STATUS $?\"\n";
+  script += "stty -a > " + control + "/stty-after\n";
+  script += "echo AFTER THE DRILL\nsleep 600\n";
+  return script;
 }
 
-// lexomar --terminal in a tmux server of its own. The shell around it notes the terminal's
-// settings before and after, the exit status, and lives on to show them. The drill's current
-// folder holds nothing but what the drill writes.
-class DrillInTmux {
+// lexomar --terminal in a tmux server of its own. The drill's current folder holds nothing but
+// what the drill writes; the script, the socket and the notes are in a control folder beside it.
+class DrillInTmux : public TmuxSession {
  public:
   explicit DrillInTmux(const std::string& name)
-      : control_(FreshFolder(name + "-control")), folder_(FreshFolder(name + "-run")) {
-    const std::string control = ShellQuoted(control_.string());
-    std::ofstream(control_ / "run.sh")
-        << "export LANG=C.UTF-8\n"
-           "trap : INT\n"
-           "cd "
-        << ShellQuoted(folder_.string())
-        << "\n"
-           "echo BEFORE THE DRILL\n"
-           "stty -a > "
-        << control
-        << "/stty-before\n"
-           "sh -c 'echo $$ > \"$1\"/lexomar.pid; exec \"$0\" --terminal' "
-        << ShellQuoted(LEXOMAR_BINARY) << " " << control
-        << "\n"
-           "echo \"STATUS $?\"\n"
-           "stty -a > "
-        << control
-        << "/stty-after\n"
-           "echo AFTER THE DRILL\n"
-           "sleep 600\n";
-    tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " + std::to_string(kPaneHeight) +
-         " -s drill " + ShellQuoted("sh " + (control_ / "run.sh").string()));
-  }
-  ~DrillInTmux() { tmux("kill-server"); }
-  DrillInTmux(const DrillInTmux&) = delete;
-  DrillInTmux& operator=(const DrillInTmux&) = delete;
+      : DrillInTmux(FreshFolder(name + "-control"), FreshFolder(name + "-run")) {}
 
-  std::string tmux(const std::string& arguments) const {
-    return Output("env -u TMUX tmux -u -f /dev/null -S " +
-                  ShellQuoted((control_ / "tmux").string()) + " " + arguments + " 2>&1");
-  }
-
-  std::vector<std::string> lines() const {
-    std::vector<std::string> result;
-    const std::string text = tmux("capture-pane -p -t drill");
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      result.push_back(text.substr(start, end - start));
-    }
-    return result;
-  }
-
-  // Screen row `row` from column `column` (both from 1), as the pane shows it.
-  std::string screenRow(int row, int column) const {
-    const auto all = lines();
-    const std::size_t line = static_cast<std::size_t>(kTopLine + row - 1);
-    return line < all.size() ? Utf8From(all[line], kLeftColumn + column - 1) : std::string();
-  }
-
-  bool waitUntil(const std::function<bool()>& shown) const {
-    const auto limit = Clock::now() + kScreenPatience;
-    while (Clock::now() < limit) {
-      if (shown()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return shown();
-  }
-  bool shows(const std::string& text) const {
-    for (const std::string& line : lines()) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
-  bool waitForText(const std::string& text) const {
-    return waitUntil([&] { return shows(text); });
-  }
-
-  void keys(const std::string& tmuxKeys) const { tmux("send-keys -t drill " + tmuxKeys); }
-  void literal(const std::string& text) const {
-    tmux("send-keys -t drill -l " + ShellQuoted(text));
-  }
-
-  pid_t pid() const {
-    pid_t pid = 0;
-    std::ifstream(control_ / "lexomar.pid") >> pid;
-    return pid;
-  }
-  bool signal(int number) const { return pid() > 0 && ::kill(pid(), number) == 0; }
-
-  std::string dump() const {
-    std::string text;
-    for (const std::string& line : lines()) text += line + "\n";
-    return text;
-  }
+  bool signal(int number) const { return notedPid() > 0 && ::kill(notedPid(), number) == 0; }
 
   const fs::path& folder() const { return folder_; }
-  std::string control(const std::string& name) const { return FileBytes(control_ / name); }
+  std::string control(const std::string& name) const { return FileBytes(controlFolder() / name); }
 
  private:
-  fs::path control_;
+  DrillInTmux(const fs::path& controlPath, const fs::path& runPath)
+      : TmuxSession(controlPath, ScriptAround(controlPath, runPath)), folder_(runPath) {}
+
   fs::path folder_;
 };
 
@@ -375,7 +273,7 @@ void ExpectAWellEndedStop(const Stage& stage, const Outcome& outcome) {
 class TerminalStopSignal : public ::testing::TestWithParam<Stage> {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+    if (!TmuxExists()) GTEST_SKIP() << "no tmux";
   }
 };
 
@@ -399,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(TerminalSignals, TerminalStopSignal, ::testing::ValuesI
 
 // Ctrl+\ in the terminal sends SIGQUIT, which a student can type as easily as Ctrl+C.
 TEST(TerminalQuitKey, EndsLikeTheOtherStopSignals) {
-  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  if (!TmuxExists()) GTEST_SKIP() << "no tmux";
   const Stage& stage = StageNamed("SpellingMarker");
   ExpectAWellEndedStop(stage, StopWithSignal(stage, SIGQUIT));
 }
@@ -430,7 +328,7 @@ ClosedTerminal CloseTheTerminal(const Stage& stage) {
     return closed;
   }
   if (stage.savedAlready) fs::remove(drill.folder() / kScoresFile);
-  const pid_t pid = drill.pid();
+  const pid_t pid = drill.notedPid();
   drill.tmux("kill-server");
   const auto limit = Clock::now() + kPromptExit;
   while (!(closed.ended = Ended(pid)) && Clock::now() < limit) {
@@ -444,7 +342,7 @@ ClosedTerminal CloseTheTerminal(const Stage& stage) {
 }
 
 TEST(TerminalClosed, EndsTheProgramAndKeepsTheLessonOnceBegun) {
-  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  if (!TmuxExists()) GTEST_SKIP() << "no tmux";
   const std::vector<Stage> stages = {StageNamed("Title"), StageNamed("SpellingMarker"),
                                      StageNamed("TeachersMenu")};
   std::vector<std::future<ClosedTerminal>> running;
@@ -469,7 +367,7 @@ TEST(TerminalClosed, EndsTheProgramAndKeepsTheLessonOnceBegun) {
 // terminal is given back first, so that the one-line report stands on the screen of before, and
 // the exit status tells of the failure.
 TEST(TerminalStopSignalSaveFails, ReportsAfterGivingTheTerminalBack) {
-  if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  if (!TmuxExists()) GTEST_SKIP() << "no tmux";
   const DrillInTmux drill("terminal-stop-save-fails");
   ASSERT_TRUE(ToSpelling(drill)) << drill.dump();
   fs::remove_all(drill.folder());

@@ -1,0 +1,134 @@
+#include "support/tmux_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <utility>
+
+namespace lexomar::test {
+namespace {
+
+constexpr int kPaneWidth = 80;
+constexpr int kPaneHeight = 30;
+// Where the 40 x 25 screen stands in the pane: centred.
+constexpr int kTopLine = (kPaneHeight - 25) / 2;
+constexpr int kLeftColumn = (kPaneWidth - 40) / 2;
+constexpr auto kScreenPatience = std::chrono::seconds(20);
+
+// The part of a UTF-8 line from its character `characters` on (the frame's block characters
+// take several bytes each).
+std::string Utf8From(const std::string& line, int characters) {
+  std::size_t position = 0;
+  for (int skipped = 0; skipped < characters && position < line.size(); ++skipped) {
+    ++position;
+    while (position < line.size() && (static_cast<unsigned char>(line[position]) & 0xC0) == 0x80) {
+      ++position;
+    }
+  }
+  return line.substr(position);
+}
+
+}  // namespace
+
+bool TmuxExists() {
+  return std::system("command -v tmux > /dev/null 2>&1") == 0;
+}
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ShellOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, n);
+    }
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+TmuxSession::TmuxSession(std::filesystem::path controlFolder, const std::string& script)
+    : control_(std::move(controlFolder)) {
+  std::ofstream(control_ / "run.sh") << script;
+  tmux("new-session -d -x " + std::to_string(kPaneWidth) + " -y " + std::to_string(kPaneHeight) +
+       " -s drill -c " + ShellQuoted(control_.string()) + " 'sh run.sh'");
+}
+
+TmuxSession::~TmuxSession() {
+  tmux("kill-server");
+}
+
+std::string TmuxSession::tmux(const std::string& arguments) const {
+  // Not the tmux the tests may be run in, nor anybody's configuration.
+  return ShellOutput("env -u TMUX tmux -u -f /dev/null -S " +
+                     ShellQuoted((control_ / "tmux").string()) + " " + arguments + " 2>&1");
+}
+
+std::vector<std::string> TmuxSession::lines() const {
+  std::vector<std::string> result;
+  const std::string text = tmux("capture-pane -p -t drill");
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    result.push_back(text.substr(start, end - start));
+  }
+  return result;
+}
+
+std::string TmuxSession::screenRow(int row, int column) const {
+  const auto all = lines();
+  const std::size_t line = static_cast<std::size_t>(kTopLine + row - 1);
+  return line < all.size() ? Utf8From(all[line], kLeftColumn + column - 1) : std::string();
+}
+
+bool TmuxSession::shows(const std::string& text) const {
+  for (const std::string& line : lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string TmuxSession::dump() const {
+  std::string text;
+  for (const std::string& line : lines()) text += line + "\n";
+  return text;
+}
+
+bool TmuxSession::waitUntil(const std::function<bool()>& shown) const {
+  const auto limit = std::chrono::steady_clock::now() + kScreenPatience;
+  while (std::chrono::steady_clock::now() < limit) {
+    if (shown()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return shown();
+}
+
+bool TmuxSession::waitForText(const std::string& text) const {
+  return waitUntil([&] { return shows(text); });
+}
+
+bool TmuxSession::waitForRow(int row, int column, const std::string& text) const {
+  return waitUntil([&] { return screenRow(row, column).rfind(text, 0) == 0; });
+}
+
+void TmuxSession::keys(const std::string& tmuxKeys) const {
+  tmux("send-keys -t drill " + tmuxKeys);
+}
+
+void TmuxSession::literal(const std::string& text) const {
+  tmux("send-keys -t drill -l " + ShellQuoted(text));
+}
+
+pid_t TmuxSession::notedPid() const {
+  pid_t pid = 0;
+  std::ifstream(control_ / "lexomar.pid") >> pid;
+  return pid;
+}
+
+}  // namespace lexomar::test

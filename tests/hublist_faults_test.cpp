@@ -64,19 +64,19 @@ const std::vector<HublistCase> kCases = {
      [](const Places& places) {
        WriteMenu(places.installation / "HUBLIST", "installation", kReadWrite);
      },
-     true, "", "CANNOT FIND"},
+     true, "", "NOT AN EXECUTABLE FILE"},
     {"FolderBesideTheProgram",
      [](const Places& places) {
        fs::create_directory(places.installation / "HUBLIST");
        fs::permissions(places.installation / "HUBLIST", kExecutable);
      },
-     true, "", "CANNOT FIND"},
+     true, "", "NOT AN EXECUTABLE FILE"},
     {"OnlyInTheCurrentFolder",
      [](const Places& places) { WriteMenu(places.current / "HUBLIST", "current", kExecutable); },
      true, "", "CANNOT FIND"},
     {"NotExecutableOnPath",
      [](const Places& places) { WriteMenu(places.onPath / "HUBLIST", "path", kReadWrite); }, true,
-     "", "CANNOT FIND"},
+     "", "NOT AN EXECUTABLE FILE"},
     {"NowhereAndPathEmpty", [](const Places&) {}, false, "", "CANNOT FIND"},
     {"RefusedWhenStarted",
      [](const Places& places) {

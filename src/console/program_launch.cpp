@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace lexomar {
 
@@ -29,20 +30,30 @@ std::optional<std::string> ExecutableFolder() {
 }
 }  // namespace
 
-std::optional<std::string> FindProgram(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
-  if (const auto folder = ExecutableFolder()) {
-    const std::string beside = *folder + "/" + name;
-    if (IsExecutableFile(beside)) return beside;
-  }
+namespace {
+// The places looked in, in order: beside this program's executable, then each absolute PATH
+// entry. An empty or relative entry means the current folder and is never looked in.
+std::vector<std::string> Candidates(const std::string& name) {
+  std::vector<std::string> candidates;
+  if (name.empty() || name.find('/') != std::string::npos) return candidates;
+  if (const auto folder = ExecutableFolder()) candidates.push_back(*folder + "/" + name);
   const char* path = std::getenv("PATH");
-  if (path == nullptr) return std::nullopt;
+  if (path == nullptr) return candidates;
   std::stringstream entries(path);
-  std::string entry;
-  while (std::getline(entries, entry, ':')) {
-    // An empty or relative entry means the current folder: never looked in.
-    if (entry.empty() || entry.front() != '/') continue;
-    const std::string candidate = entry + "/" + name;
+  for (std::string entry; std::getline(entries, entry, ':');) {
+    if (!entry.empty() && entry.front() == '/') candidates.push_back(entry + "/" + name);
+  }
+  return candidates;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+}  // namespace
+
+std::optional<std::string> FindProgram(const std::string& name) {
+  for (const std::string& candidate : Candidates(name)) {
     if (IsExecutableFile(candidate)) return candidate;
   }
   return std::nullopt;
@@ -50,7 +61,15 @@ std::optional<std::string> FindProgram(const std::string& name) {
 
 std::string StartProgramInPlace(const std::string& name) {
   const auto path = FindProgram(name);
-  if (!path) return "CANNOT FIND PROGRAM " + name;
+  if (!path) {
+    // One that is there but cannot be run is named, so that the teacher knows what to mend.
+    for (const std::string& candidate : Candidates(name)) {
+      if (Exists(candidate)) {
+        return "CANNOT START PROGRAM " + name + " (" + candidate + "): NOT AN EXECUTABLE FILE";
+      }
+    }
+    return "CANNOT FIND PROGRAM " + name;
+  }
   char* const arguments[] = {const_cast<char*>(name.c_str()), nullptr};
   // An ignored signal stays ignored across exec: the other program gets the usual default back.
   const auto previous = std::signal(SIGXFSZ, SIG_DFL);

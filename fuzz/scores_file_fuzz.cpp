@@ -20,6 +20,7 @@
 #include "app/start_program.h"
 #include "console/console.h"
 #include "console/headless/headless_frontend.h"
+#include "fuzz_sandbox.h"
 #include "teacher/save_scores.h"
 #include "teacher/scores_file.h"
 
@@ -104,19 +105,9 @@ std::string FirstDifference(const std::string& got, const std::string& expected)
 }
 
 const std::string& Sandbox() {
-  static const std::string* const sandbox = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base && *base ? base : "/tmp") + "/lexomar-scores-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make the sandbox folder");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Sandbox(), ignored);
-    });
-    // Kept for the life of the process: the clean-up at exit still needs it.
-    return new std::string(fs::canonical(pattern).string());
-  }();
-  return *sandbox;
+  const std::string& sandbox = lexomar::fuzz::Sandbox("lexomar-scores-fuzz");
+  if (sandbox.empty()) Fail("cannot make the sandbox folder");
+  return sandbox;
 }
 
 std::string ReadFile(const fs::path& path) {

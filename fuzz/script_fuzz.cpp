@@ -31,6 +31,7 @@
 #include "console/console_exit.h"
 #include "console/headless/headless_frontend.h"
 #include "console/headless/script.h"
+#include "fuzz_sandbox.h"
 
 namespace {
 
@@ -184,19 +185,9 @@ void CheckParsed(std::string_view text,
 // --- The run.
 
 const std::string& Sandbox() {
-  static const std::string* const sandbox = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base && *base ? base : "/tmp") + "/lexomar-script-fuzz-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot make the sandbox folder");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Sandbox(), ignored);
-    });
-    // Kept for the life of the process: the clean-up at exit still needs it.
-    return new std::string(fs::canonical(pattern).string());
-  }();
-  return *sandbox;
+  const std::string& sandbox = lexomar::fuzz::Sandbox("lexomar-script-fuzz");
+  if (sandbox.empty()) Fail("cannot make the sandbox folder");
+  return sandbox;
 }
 
 // The scores files the run left: whole, with the 101 lines that each end in CR LF.

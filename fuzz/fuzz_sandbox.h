@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,17 @@ inline const std::string& Sandbox(const char* prefix) {
                             std::filesystem::remove_all(sandbox, ignored);
                           }) == 0;
   return sandbox;
+}
+
+// Makes the sandbox's "run" folder the current one for one run; returns the folder that was
+// current before, to go back to, or an empty text if either step failed.
+inline std::string EnterRunFolder(const std::string& sandbox) {
+  const std::filesystem::path folder = std::filesystem::path(sandbox) / "run";
+  std::error_code ignored;
+  std::filesystem::create_directory(folder, ignored);
+  char home[4096];
+  if (::getcwd(home, sizeof home) == nullptr || ::chdir(folder.c_str()) != 0) return {};
+  return home;
 }
 
 }  // namespace lexomar::fuzz

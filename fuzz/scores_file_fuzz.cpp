@@ -126,10 +126,8 @@ std::string ReadFile(const fs::path& path) {
 void CheckWrite(const ProgramState& state, const std::string& name,
                 const std::vector<int>& scores) {
   const fs::path folder = fs::path(Sandbox()) / "run";
-  fs::create_directory(folder);
-  char home[4096];
-  if (::getcwd(home, sizeof home) == nullptr) Fail("cannot read the current folder");
-  if (::chdir(folder.c_str()) != 0) Fail("cannot enter the run's folder");
+  const std::string home = lexomar::fuzz::EnterRunFolder(Sandbox());
+  if (home.empty()) Fail("cannot enter the run's folder");
   std::ostringstream out;
   std::ostringstream err;
   ScreenStore store;
@@ -144,7 +142,7 @@ void CheckWrite(const ProgramState& state, const std::string& name,
     dateAfter = console.date();
     timeAfter = console.timeOfDay();
   }
-  if (::chdir(home) != 0) Fail("cannot go back to the current folder");
+  if (::chdir(home.c_str()) != 0) Fail("cannot go back to the current folder");
 
   std::vector<std::string> entries;
   for (const auto& entry : fs::directory_iterator(folder)) {

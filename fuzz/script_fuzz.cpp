@@ -352,10 +352,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   const fs::path folder = fs::path(Sandbox()) / "run";
-  fs::create_directory(folder);
-  char home[4096];
-  if (::getcwd(home, sizeof home) == nullptr) Fail("cannot read the current folder");
-  if (::chdir(folder.c_str()) != 0) Fail("cannot enter the run's folder");
+  const std::string home = lexomar::fuzz::EnterRunFolder(Sandbox());
+  if (home.empty()) Fail("cannot enter the run's folder");
 
   std::ostringstream out;
   std::ostringstream err;
@@ -383,7 +381,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   guard.active = false;
   std::cerr.rdbuf(standardError);
-  if (::chdir(home) != 0) Fail("cannot go back to the current folder");
+  if (::chdir(home.c_str()) != 0) Fail("cannot go back to the current folder");
 
   if (!budgetSpent) {
     const bool known =

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 #include "console/console_exit.h"
 #include "console/cp437.h"
@@ -28,7 +29,9 @@ void Console::checkPoint() {
   hotKey_.checkPoint();
 }
 
-void Console::hideSoftKeys() { checkPoint(); }
+void Console::hideSoftKeys() {
+  checkPoint();
+}
 
 void Console::enableTrap(Key key) {
   checkPoint();
@@ -40,7 +43,9 @@ void Console::bindHotKey(std::function<void()> handler) {
   hotKey_.bind(std::move(handler));
 }
 
-void Console::run(const std::function<void()>& body) { hotKey_.run(body); }
+void Console::run(const std::function<void()>& body) {
+  hotKey_.run(body);
+}
 
 void Console::setScreenMode() {
   checkPoint();
@@ -80,7 +85,9 @@ void Console::printLine(std::string_view text) {
   writer_.endLine();
 }
 
-void Console::printNumber(float value) { print(PrintedNumber(value)); }
+void Console::printNumber(float value) {
+  print(PrintedNumber(value));
+}
 
 void Console::draw(std::string_view macro) {
   checkPoint();
@@ -146,11 +153,44 @@ void Console::pause(Counts counts) {
   waitUntil(CountsAfter(frontend_.now(), counts), WaitKind::kPause);
 }
 
+namespace {
+// The cell the next typed character goes to. After a character in column 40 that is the next
+// row's first cell, unless that row is only made by scrolling: then the cursor stays on the
+// last typed cell.
+std::pair<int, int> TypingCell(const TextWriter& writer) {
+  if (writer.column() <= kTextColumns) return {writer.row(), writer.column()};
+  if (writer.row() < kTextWindowLastRow) return {writer.row() + 1, 1};
+  return {writer.row(), kTextColumns};
+}
+
+// Shows the front-end's cursor while a line is typed and hides it when the typing ends, also
+// when the hot key or a quit ends it.
+class TypingCursor {
+ public:
+  TypingCursor(Frontend& frontend, const TextWriter& writer)
+      : frontend_(frontend), writer_(writer) {}
+  ~TypingCursor() { frontend_.cursorOff(); }
+  TypingCursor(const TypingCursor&) = delete;
+  TypingCursor& operator=(const TypingCursor&) = delete;
+
+  void follow() {
+    const auto [row, column] = TypingCell(writer_);
+    frontend_.cursorAt(row, column);
+  }
+
+ private:
+  Frontend& frontend_;
+  const TextWriter& writer_;
+};
+}  // namespace
+
 std::string Console::lineInput(std::string_view prompt) {
   checkPoint();
   print(std::string(prompt) + "? ");
   std::string line;
+  TypingCursor cursor(frontend_, writer_);
   for (;;) {
+    cursor.follow();
     const Key key = *waitUntil(kForever, WaitKind::kLineInput);
     if (key == keys::Enter) break;
     if (key == keys::Backspace || key == keys::Left) {
@@ -169,6 +209,7 @@ std::string Console::lineInput(std::string_view prompt) {
       }
     }
   }
+  frontend_.cursorOff();
   writer_.endLine();
   checkPoint();  // a press noted while the line was typed is acted on now, before it is used
   return line;

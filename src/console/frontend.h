@@ -45,6 +45,12 @@ class Frontend {
   // `deadline` (kForever: no deadline). Returns the event, or nothing at the deadline. Never spins.
   virtual std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) = 0;
   virtual void bell() = 0;
+  // The line input's cursor: the cell (row 1 to 25, column 1 to 40) where the next typed
+  // character goes, shown from this call until cursorOff(). It belongs to the front-end's frame,
+  // never to the screen store. cursorOff() with no cursor shown does nothing; a front-end that
+  // shows no cursor leaves both as they are.
+  virtual void cursorAt(int /*row*/, int /*column*/) {}
+  virtual void cursorOff() {}
   // Gives the display back as it was found. Called at the end, before an error report and before
   // handing over to another program; more calls do nothing.
   virtual void restore() = 0;

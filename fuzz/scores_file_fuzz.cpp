@@ -16,11 +16,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/program_state.h"
 #include "app/start_program.h"
 #include "console/console.h"
 #include "console/headless/headless_frontend.h"
 #include "fuzz_sandbox.h"
+#include "state/program_state.h"
 #include "teacher/save_scores.h"
 #include "teacher/scores_file.h"
 

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "teacher/scores_file.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/credits.h"
+#include "state/credits.h"
 #include "support/screen_compare.h"
 #include "support/script_run.h"
 #include "support/test_console.h"

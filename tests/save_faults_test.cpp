@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "support/test_console.h"

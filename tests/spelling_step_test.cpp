@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/credits.h"
 #include "lesson/question_steps.h"
+#include "state/credits.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "support/test_console.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "console/number_format.h"
 #include "lesson/question_loop.h"
+#include "state/program_state.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
 
@@ -279,8 +279,8 @@ class HotKeyAfterTheStop : public ::testing::TestWithParam<SecondPress> {};
 // instead of the choice typed), after which it is held off as well.
 TEST_P(HotKeyAfterTheStop, IsHeldOffOnlyAfterAnEntryByF10) {
   const SecondPress& press = GetParam();
-  const std::string toStop = press.entry == Entry::kByF10 ? ToSpeedScreen("KOLPEN.03") + kF10OnLine
-                                                          : WholeListScript();
+  const std::string toStop =
+      press.entry == Entry::kByF10 ? ToSpeedScreen("KOLPEN.03") + kF10OnLine : WholeListScript();
   const ScriptRun run = RunLexomar(toStop + "await STOPPED AT QUESTION\nshow\n" + press.afterStop);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(Screens(run, "STOPPED AT QUESTION"), press.expectedStopScreens);

@@ -1,8 +1,8 @@
 // The screens before the lesson, in the order a student meets them.
 #pragma once
 
-#include "app/program_state.h"
 #include "console/console.h"
+#include "state/program_state.h"
 
 namespace lexomar {
 

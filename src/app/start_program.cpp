@@ -1,9 +1,9 @@
 #include "app/start_program.h"
 
 #include "app/opening_screens.h"
-#include "app/program_state.h"
 #include "console/console_exit.h"
 #include "lesson/question_loop.h"
+#include "state/program_state.h"
 #include "teacher/save_scores.h"
 #include "teacher/stop_handler.h"
 

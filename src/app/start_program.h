@@ -1,8 +1,8 @@
 // The program's spine: one run from the reset of every value to the teacher's menu.
 #pragma once
 
-#include "app/program_state.h"
 #include "console/console.h"
+#include "state/program_state.h"
 
 namespace lexomar {
 

@@ -1,5 +1,5 @@
-#include "app/credits.h"
 #include "app/opening_screens.h"
+#include "state/credits.h"
 
 namespace lexomar {
 

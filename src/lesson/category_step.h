@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "app/program_state.h"
 #include "console/console.h"
 #include "lesson/choice_routines.h"
+#include "state/program_state.h"
 
 namespace lexomar {
 

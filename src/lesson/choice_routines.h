@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/program_state.h"
 #include "console/console.h"
+#include "state/program_state.h"
 
 namespace lexomar {
 

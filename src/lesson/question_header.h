@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "lesson/student_roster.h"
+#include "state/student_roster.h"
 
 namespace lexomar {
 

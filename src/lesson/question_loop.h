@@ -2,8 +2,8 @@
 // sentence steps. Returns when the loop meets the end-of-list marker.
 #pragma once
 
-#include "app/program_state.h"
 #include "console/console.h"
+#include "state/program_state.h"
 
 namespace lexomar {
 

@@ -1,8 +1,8 @@
 // The three steps of a question and the hint, each repeated until it is answered right.
 #pragma once
 
-#include "app/program_state.h"
 #include "console/console.h"
+#include "state/program_state.h"
 
 namespace lexomar {
 

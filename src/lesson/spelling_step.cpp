@@ -1,8 +1,8 @@
-#include "app/credits.h"
 #include "lesson/category_step.h"
 #include "lesson/choice_routines.h"
 #include "lesson/question_header.h"
 #include "lesson/question_steps.h"
+#include "state/credits.h"
 
 namespace lexomar {
 

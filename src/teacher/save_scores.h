@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/program_state.h"
 #include "console/console.h"
+#include "state/program_state.h"
 
 namespace lexomar {
 

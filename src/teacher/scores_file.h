@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_state.h"
-#include "lesson/student_roster.h"
+#include "state/program_state.h"
+#include "state/student_roster.h"
 
 namespace lexomar {
 

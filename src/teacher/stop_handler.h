@@ -3,8 +3,8 @@
 // end the program (or hand it over to the program menu).
 #pragma once
 
-#include "app/program_state.h"
 #include "console/console.h"
+#include "state/program_state.h"
 
 namespace lexomar {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "console/screen_store.h"
+#include "state/program_state.h"
 
 namespace lexomar::test {
 

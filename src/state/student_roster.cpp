@@ -1,4 +1,4 @@
-#include "lesson/student_roster.h"
+#include "state/student_roster.h"
 
 namespace lexomar {
 

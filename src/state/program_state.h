@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data/noun_table.h"
-#include "lesson/question_log.h"
-#include "lesson/student_roster.h"
+#include "state/question_log.h"
+#include "state/student_roster.h"
 
 namespace lexomar {
 

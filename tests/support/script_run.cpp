@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,10 +15,56 @@
 
 namespace lexomar::test {
 
+namespace {
+// Gives the owner every right on `path` and, if it is a folder, on everything in it, so that a
+// test that took rights away (a write-protected folder) leaves nothing that cannot be removed.
+void MakeRemovable(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) return;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, error);
+  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+    MakeRemovable(entry.path());
+  }
+}
+
+// The one folder under TMPDIR that holds every folder a test process makes. It is removed when
+// the process ends, also after failed checks, so that no run leaves anything behind; a child
+// process that ends through exit() leaves it to its parent.
+class TestProcessFolder {
+ public:
+  TestProcessFolder() : owner_(::getpid()) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        (std::filesystem::path(base != nullptr && *base != '\0' ? base : "/tmp") /
+         "lexomar-test-XXXXXX")
+            .string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a folder in " + pattern + ": " + std::strerror(errno));
+    }
+    path_ = pattern;
+  }
+  ~TestProcessFolder() {
+    if (::getpid() != owner_) return;
+    MakeRemovable(path_);
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  TestProcessFolder(const TestProcessFolder&) = delete;
+  TestProcessFolder& operator=(const TestProcessFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  pid_t owner_;
+  std::filesystem::path path_;
+};
+}  // namespace
+
 std::filesystem::path FreshFolder(const std::string& name) {
-  const char* base = std::getenv("TMPDIR");
-  std::filesystem::path folder = std::filesystem::path(base ? base : "/tmp") /
-                                 ("lexomar-test-" + std::to_string(::getpid()) + "-" + name);
+  static const TestProcessFolder processFolder;
+  const std::filesystem::path folder = processFolder.path() / name;
+  MakeRemovable(folder);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

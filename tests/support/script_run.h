@@ -21,7 +21,8 @@ struct ScriptRun {
   std::string file(const std::string& name) const;
 };
 
-// A fresh empty folder under the test temporary directory.
+// A fresh empty folder named `name` in the test process's own folder under TMPDIR, which goes
+// with everything in it when the process ends.
 std::filesystem::path FreshFolder(const std::string& name);
 
 // Runs `lexomar --script -` with `script` on standard input in `folder` (a fresh one if empty).

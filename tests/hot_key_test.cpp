@@ -54,7 +54,9 @@ TEST(HotKey, PressDuringAKeyWaitOrPollIsActedOnThere) {
          for (int i = 0; i < 1000; ++i) c.poll();
        }},
   };
-  for (const auto& [name, wait] : waits) {
+  for (const auto& named : waits) {
+    const char* name = named.first;
+    const auto& wait = named.second;  // a plain reference: a lambda may capture it
     ArmedConsole tc("key F10\nwait 5000\n");
     int entries = 0;
     bool returned = false;

@@ -242,8 +242,10 @@ TEST(TextWriter, NumberFollowsTheFitRule) {
 }
 
 TEST(TextWriter, PlaceOutsideTheGridEndsTheProgram) {
-  for (const auto& [row, column] :
+  for (const auto& place :
        std::vector<std::pair<int, int>>{{0, 1}, {26, 1}, {1, 0}, {1, 41}, {-3, 5}}) {
+    const int row = place.first;  // plain names: a lambda may capture them
+    const int column = place.second;
     test::TestConsole tc;
     ::testing::internal::CaptureStderr();
     const int status = tc.run([&](Console& console) { console.locate(row, column); });

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds LEXOMAR warnings-clean, runs each fuzz target for a minute, and runs every test twice: in
-# a normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds LEXOMAR warnings-clean, runs each fuzz target for a minute, and runs every test three
+# times: in a normal g++ build, in a clang build, and in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Each test run has a temporary folder of its own, which must be
+# empty again when its tests are over: a test that leaves something behind fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -11,14 +13,27 @@ jobs=$(nproc)
 echo "== fuzz targets"
 tools/fuzz.sh "${LEXOMAR_FUZZ_SECONDS:-60}"
 
-for variant in normal sanitize; do
+for variant in normal clang sanitize; do
   folder=build-test-$variant
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   [ "$variant" = sanitize ] && flags+=(-DLEXOMAR_SANITIZE=ON)
+  compiler=g++
+  [ "$variant" = clang ] && compiler=clang++
   echo "== $variant build"
-  cmake -S . -B "$folder" "${flags[@]}" > /dev/null
+  CXX=$compiler cmake -S . -B "$folder" "${flags[@]}" > /dev/null
   cmake --build "$folder" -j "$jobs"
   echo "== $variant tests"
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$folder" --output-on-failure -j "$jobs"
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/lexomar-tests.XXXXXX")
+  status=0
+  TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$folder" --output-on-failure -j "$jobs" || status=$?
+  left=$(find "$scratch" -mindepth 1 -maxdepth 1 | sed "s|^$scratch/||" | sort)
+  chmod -R u+rwx "$scratch" 2> /dev/null || true
+  rm -rf "$scratch"
+  if [ -n "$left" ]; then
+    echo "== $variant tests left in the temporary folder:" >&2
+    echo "$left" >&2
+    exit 1
+  fi
+  [ "$status" -eq 0 ] || exit "$status"
 done

@@ -1,17 +1,24 @@
 # The real-time front-ends: the SDL2 window and the ncursesw terminal. Each is built when its
 # library is found; the command line offers those that exist (LEXOMAR_HAVE_WINDOW and
-# LEXOMAR_HAVE_TERMINAL reach every target that links them).
+# LEXOMAR_HAVE_TERMINAL reach every target that links them). A front-end left out is left out
+# everywhere: the tests and benches that need it are not built either (test for TARGET
+# lexomar_window or lexomar_terminal). LEXOMAR_WINDOW=OFF or LEXOMAR_TERMINAL=OFF builds as if
+# the library were missing.
+option(LEXOMAR_WINDOW "Build the window front-end when SDL2 is found" ON)
+option(LEXOMAR_TERMINAL "Build the terminal front-end when ncursesw is found" ON)
 find_package(PkgConfig QUIET)
 
 # SDL2: pkg-config first, else SDL2's own CMake package.
 set(lexomar_sdl2_target "")
-if(PKG_CONFIG_FOUND)
+if(NOT LEXOMAR_WINDOW)
+  # as if not found
+elseif(PKG_CONFIG_FOUND)
   pkg_check_modules(LEXOMAR_SDL2 QUIET IMPORTED_TARGET sdl2)
   if(LEXOMAR_SDL2_FOUND)
     set(lexomar_sdl2_target PkgConfig::LEXOMAR_SDL2)
   endif()
 endif()
-if(NOT lexomar_sdl2_target)
+if(LEXOMAR_WINDOW AND NOT lexomar_sdl2_target)
   find_package(SDL2 CONFIG QUIET)
   if(TARGET SDL2::SDL2)
     set(lexomar_sdl2_target SDL2::SDL2)
@@ -20,13 +27,15 @@ endif()
 
 # ncursesw: pkg-config first, else CMake's Curses module with wide characters.
 set(lexomar_curses_target "")
-if(PKG_CONFIG_FOUND)
+if(NOT LEXOMAR_TERMINAL)
+  # as if not found
+elseif(PKG_CONFIG_FOUND)
   pkg_check_modules(LEXOMAR_NCURSESW QUIET IMPORTED_TARGET ncursesw)
   if(LEXOMAR_NCURSESW_FOUND)
     set(lexomar_curses_target PkgConfig::LEXOMAR_NCURSESW)
   endif()
 endif()
-if(NOT lexomar_curses_target)
+if(LEXOMAR_TERMINAL AND NOT lexomar_curses_target)
   set(CURSES_NEED_NCURSES TRUE)
   set(CURSES_NEED_WIDE TRUE)
   find_package(Curses QUIET)
@@ -47,7 +56,7 @@ if(lexomar_sdl2_target)
   list(APPEND frontend_libraries lexomar_window)
   message(STATUS "LEXOMAR: window front-end (SDL2) enabled")
 else()
-  message(STATUS "LEXOMAR: SDL2 not found, no window front-end")
+  message(STATUS "LEXOMAR: SDL2 not found or LEXOMAR_WINDOW off: no window front-end")
 endif()
 
 if(lexomar_curses_target)
@@ -60,5 +69,5 @@ if(lexomar_curses_target)
   list(APPEND frontend_libraries lexomar_terminal)
   message(STATUS "LEXOMAR: terminal front-end (ncursesw) enabled")
 else()
-  message(STATUS "LEXOMAR: ncursesw not found, no terminal front-end")
+  message(STATUS "LEXOMAR: ncursesw not found or LEXOMAR_TERMINAL off: no terminal front-end")
 endif()

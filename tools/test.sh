@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds LEXOMAR warnings-clean, runs each fuzz target for a minute, and runs every test three
-# times: in a normal g++ build, in a clang build, and in a build with AddressSanitizer and
+# Builds LEXOMAR warnings-clean, runs each fuzz target for a minute, and runs every test four
+# times: in a normal g++ build, in a clang build, in a build as on a machine without SDL2 and
+# ncursesw (no window, no terminal), and in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Each test run has a temporary folder of its own, which must be
 # empty again when its tests are over: a test that leaves something behind fails the run.
 set -euo pipefail
@@ -13,10 +14,11 @@ jobs=$(nproc)
 echo "== fuzz targets"
 tools/fuzz.sh "${LEXOMAR_FUZZ_SECONDS:-60}"
 
-for variant in normal clang sanitize; do
+for variant in normal clang bare sanitize; do
   folder=build-test-$variant
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   [ "$variant" = sanitize ] && flags+=(-DLEXOMAR_SANITIZE=ON)
+  [ "$variant" = bare ] && flags+=(-DLEXOMAR_WINDOW=OFF -DLEXOMAR_TERMINAL=OFF)
   compiler=g++
   [ "$variant" = clang ] && compiler=clang++
   echo "== $variant build"

@@ -324,13 +324,27 @@ void ExpectOnlyTheFile(const fs::path& folder, const std::string& bytes) {
   EXPECT_EQ(FileBytes(folder / kScoresFile), bytes) << "the file changed";
 }
 
-void ExpectOnlyTheWholeFile(const fs::path& folder) {
-  EXPECT_EQ(Entries(folder), std::set<std::string>{kScoresFile}) << "a temporary file was left";
+// The folder holds the whole scores file of this run and, when another run's file stood there
+// before, that file as the first numbered backup.
+void ExpectOnlyTheWholeFile(const fs::path& folder, const std::string& backedUp = {}) {
+  std::set<std::string> expected{kScoresFile};
+  if (!backedUp.empty()) expected.insert(kScoresFile + ".~1~");
+  EXPECT_EQ(Entries(folder), expected) << "a temporary file was left, or the backup is missing";
   EXPECT_TRUE(IsWholeScoresFile(FileBytes(folder / kScoresFile), StoppedAtTheFirstQuestion()));
+  if (!backedUp.empty()) {
+    EXPECT_EQ(FileBytes(folder / (kScoresFile + ".~1~")), backedUp);
+  }
 }
 
 // The file the stop saved, kept from the first hold of a case to its second.
 std::string savedAtTheStop;
+ino_t inodeAtTheStop = 0;
+
+// A save puts a new file in the place of the old one: a new inode under the name.
+ino_t InodeOf(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 // An old file of the same name stands in the folder; the limit holds from the start, so that
 // the save at the stop and the first "4" fail, and is lifted before the second "4".
@@ -344,7 +358,7 @@ MenuFaultCase FileSizeLimitCase(const char* name, ChildSetup limit, const char* 
             EXPECT_TRUE(LiftTheFileSizeLimit(program)) << std::strerror(errno);
           },
           [](const fs::path& folder) {
-            ExpectOnlyTheWholeFile(folder);
+            ExpectOnlyTheWholeFile(folder, kOldFile);
             // The limit did cut the write short of the whole file.
             EXPECT_GT(fs::file_size(folder / kScoresFile), kFileSizeLimitBytes);
           },
@@ -378,9 +392,32 @@ const std::vector<MenuFaultCase> kMenuFaultCases = {
        ExpectOnlyTheFile(folder, savedAtTheStop);
        MakeWritable(folder);
      },
-     ExpectOnlyTheWholeFile,
+     [](const fs::path& folder) { ExpectOnlyTheWholeFile(folder); },
      {"", "NOT SAVED: PERMISSION DENIED", ""},
      true},
+    // The teacher makes the saved file read-only: it is not replaced until it may be written.
+    {"FileMadeReadOnly",
+     nullptr,
+     nullptr,
+     [](const fs::path& folder, pid_t) {
+       ExpectOnlyTheWholeFile(folder);
+       savedAtTheStop = FileBytes(folder / kScoresFile);
+       inodeAtTheStop = InodeOf(folder / kScoresFile);
+       fs::permissions(folder / kScoresFile, fs::perms::owner_read | fs::perms::group_read);
+     },
+     [](const fs::path& folder, pid_t) {
+       ExpectOnlyTheFile(folder, savedAtTheStop);
+       EXPECT_EQ(InodeOf(folder / kScoresFile), inodeAtTheStop) << "replaced";
+       fs::permissions(folder / kScoresFile, fs::perms::owner_write, fs::perm_options::add);
+     },
+     [](const fs::path& folder) {
+       ExpectOnlyTheWholeFile(folder);
+       EXPECT_NE(InodeOf(folder / kScoresFile), inodeAtTheStop) << "not saved again";
+       EXPECT_EQ(fs::status(folder / kScoresFile).permissions(),
+                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+           << "the teacher's permissions went";
+     },
+     {"", "NOT SAVED: FILE IS READ-ONLY", ""}},
     FileSizeLimitCase("FileSizeLimit", LimitTheFileSizeWithoutItsSignal, ""),
     FileSizeLimitCase("FileSizeLimitAndItsSignal", LimitTheFileSize, ""),
 };
@@ -505,7 +542,7 @@ TEST_F(SaveFaultsOnTheirOwn, AFileSizeLimitStopsTheWriteHalfWay) {
   fs::current_path(folder);
   TestConsole console;
   EXPECT_EQ(WriteScoresFile(console.console, state), "");
-  ExpectOnlyTheWholeFile(folder);
+  ExpectOnlyTheWholeFile(folder, kOldFile);
 }
 
 }  // namespace

@@ -41,6 +41,47 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"KOLPEN.0", "X/", "_KOLPEN.VK1"},  // a refused section
                       NameCase{"A\\B/C", "OP\\", "_A_B_C.VK1"}));
 
+// The name the file system gets: the drill's letters as UTF-8, every control character as "_";
+// the summary line keeps the name one byte a character.
+struct DiskNameCase {
+  const char* name;
+  std::string loginName;
+  std::string classSection;
+  std::string onDisk;
+  std::string inTheFile;
+};
+
+void PrintTo(const DiskNameCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class ScoresFileNameOnDisk : public ::testing::TestWithParam<DiskNameCase> {};
+
+TEST_P(ScoresFileNameOnDisk, IsUtf8WithControlCharactersReplaced) {
+  StudentRoster roster;
+  roster.studentCount = 1;
+  roster.students[1].loginName = GetParam().loginName;
+  roster.students[1].classSection = GetParam().classSection;
+  EXPECT_EQ(lexomar::ScoresFileNameOnDisk(roster), GetParam().onDisk);
+  EXPECT_EQ(lexomar::ScoresFileName(roster), GetParam().inTheFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScoresFile, ScoresFileNameOnDisk,
+    ::testing::Values(DiskNameCase{"Plain", "KOLPEN.0", "OPB", "BKOLPEN.VK1", "BKOLPEN.VK1"},
+                      DiskNameCase{"Tab", "KOL\tPEN", "OPB", "BKOL_PE.VK1", "BKOL\tPE.VK1"},
+                      // Code page 437: \x8e Ä, \x99 Ö, \x8f Å, \x9a Ü, \x90 É, \x84 ä, \x94 ö, \x86
+                      // å, \x81 ü, \x82 é.
+                      DiskNameCase{"UpperLetters", "\x8e\x99\x8f\x9a\x90", "OP\x8e", "ÄÄÖÅÜÉ.VK1",
+                                   "\x8e\x8e\x99\x8f\x9a\x90.VK1"},
+                      DiskNameCase{"LowerLetters", "\x84\x94\x86\x81\x82X", "OPA", "AäöåüéX.VK1",
+                                   "A\x84\x94\x86\x81\x82X.VK1"},
+                      DiskNameCase{"OtherControls", std::string("A\x01\x7f\x1b", 4) + "B", "OP\r",
+                                   "_A___B.VK1", std::string("\rA\x01\x7f\x1b", 5) + "B.VK1"},
+                      DiskNameCase{"SeparatorsStayReplaced", "A/\\B", "OPB", "BA__B.VK1",
+                                   "BA__B.VK1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Entrant {
   std::string loginName;
   std::string classSection;

@@ -2,17 +2,26 @@
 // whole or not at all.
 #include "console/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "console/temporary_file.h"
 #include "support/script_run.h"
 
 namespace lexomar {
@@ -117,12 +126,16 @@ TEST_F(TextFileTest, OldFileReplacedOnlyOnAGoodClose) {
   ASSERT_TRUE(file.close()) << file.error();
   EXPECT_EQ(Read("BKOLPEN.VK1"), "NEW\r\n");
   EXPECT_TRUE(file.error().empty());
-  EXPECT_EQ(Entries(), std::set<std::string>{"BKOLPEN.VK1"});
+  // The old file was not this file's own: it stays as the first backup.
+  EXPECT_EQ(Entries(), (std::set<std::string>{"BKOLPEN.VK1", "BKOLPEN.VK1.~1~"}));
+  EXPECT_EQ(Read("BKOLPEN.VK1.~1~"), "OLD CONTENT\r\n");
 
-  // Opening again empties: a shorter save leaves nothing of the longer one.
+  // Opening again empties: a shorter save leaves nothing of the longer one, and replacing its
+  // own file keeps no backup of it.
   ASSERT_TRUE(file.open("BKOLPEN.VK1")) << file.error();
   ASSERT_TRUE(file.close()) << file.error();
   EXPECT_EQ(Read("BKOLPEN.VK1"), "");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"BKOLPEN.VK1", "BKOLPEN.VK1.~1~"}));
 }
 
 bool IsUpperCase(const std::string& text) {
@@ -175,6 +188,268 @@ TEST_F(TextFileTest, NamesLeadingOutOfTheFolderAreRefused) {
   EXPECT_EQ(Entries(), std::set<std::string>{"SUB"});
   EXPECT_TRUE(fs::is_empty("SUB"));
   EXPECT_FALSE(fs::exists(folder_.parent_path() / "X.VK1"));
+}
+
+// ---- What a save does to the file it replaces ----
+
+using Files = std::map<std::string, std::string>;
+
+Files FolderFiles(const fs::path& folder) {
+  Files files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+void WriteFiles(const Files& files) {
+  for (const auto& [name, bytes] : files) std::ofstream(name, std::ios::binary) << bytes;
+}
+
+bool Save(TextFile& file, const std::string& bytes) {
+  if (!file.open("BKOLPEN.VK1")) return false;
+  file.write(bytes);
+  return file.close();
+}
+
+struct BackupCase {
+  const char* name;
+  Files before;
+  // Runs between the first save and the second, with the file that made both.
+  std::function<void(TextFile&)> between;
+  Files after;
+};
+
+void PrintTo(const BackupCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class TextFileBackup : public TextFileTest, public ::testing::WithParamInterface<BackupCase> {};
+
+// Two saves of one name: a file that this run did not write stays as the lowest free numbered
+// backup; the file that this run's own last save wrote is replaced without one.
+TEST_P(TextFileBackup, KeepsAnotherRunsFileAndReplacesItsOwn) {
+  WriteFiles(GetParam().before);
+  TextFile file;
+  ASSERT_TRUE(Save(file, "FIRST")) << file.error();
+  if (GetParam().between) GetParam().between(file);
+  ASSERT_TRUE(Save(file, "SECOND")) << file.error();
+  EXPECT_EQ(FolderFiles(folder_), GetParam().after);
+}
+
+// Another program puts a new file in the place of this run's own, as a rename over it does.
+void ReplacedBySomebodyElse(TextFile&) {
+  std::ofstream("OTHER.TMP", std::ios::binary) << "OTHER";
+  fs::rename("OTHER.TMP", "BKOLPEN.VK1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, TextFileBackup,
+    ::testing::Values(
+        BackupCase{"NothingThere", {}, nullptr, {{"BKOLPEN.VK1", "SECOND"}}},
+        BackupCase{"AnotherRunsFile",
+                   {{"BKOLPEN.VK1", "OLD"}},
+                   nullptr,
+                   {{"BKOLPEN.VK1", "SECOND"}, {"BKOLPEN.VK1.~1~", "OLD"}}},
+        BackupCase{"LowestFreeNumber",
+                   {{"BKOLPEN.VK1", "OLD"}, {"BKOLPEN.VK1.~1~", "ONE"}, {"BKOLPEN.VK1.~3~", "3"}},
+                   nullptr,
+                   {{"BKOLPEN.VK1", "SECOND"},
+                    {"BKOLPEN.VK1.~1~", "ONE"},
+                    {"BKOLPEN.VK1.~2~", "OLD"},
+                    {"BKOLPEN.VK1.~3~", "3"}}},
+        BackupCase{"ANewRun",
+                   {},
+                   [](TextFile& file) { file.forgetOwnFile(); },
+                   {{"BKOLPEN.VK1", "SECOND"}, {"BKOLPEN.VK1.~1~", "FIRST"}}},
+        BackupCase{"ReplacedBySomebodyElse",
+                   {},
+                   ReplacedBySomebodyElse,
+                   {{"BKOLPEN.VK1", "SECOND"}, {"BKOLPEN.VK1.~1~", "OTHER"}}},
+        BackupCase{"OwnFileWithAnotherNameBetween",
+                   {{"CKOLPEN.VK1", "C"}},
+                   [](TextFile& file) {
+                     file.open("CKOLPEN.VK1");
+                     file.write("C2");
+                     file.close();
+                   },
+                   // The last save of this run was the other name: its first file is not its own
+                   // any more.
+                   {{"BKOLPEN.VK1", "SECOND"},
+                    {"BKOLPEN.VK1.~1~", "FIRST"},
+                    {"CKOLPEN.VK1", "C2"},
+                    {"CKOLPEN.VK1.~1~", "C"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ModeCase {
+  const char* name;
+  mode_t umask;
+  int oldMode;  // -1: no file there before
+  mode_t newMode;
+};
+
+void PrintTo(const ModeCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class TextFileMode : public TextFileTest, public ::testing::WithParamInterface<ModeCase> {
+ protected:
+  void TearDown() override {
+    ::umask(previousMask_);
+    TextFileTest::TearDown();
+  }
+  mode_t previousMask_ = ::umask(022);
+};
+
+// A replaced file keeps its permission bits, whatever the umask says; a new one gets the usual
+// mode from the umask.
+TEST_P(TextFileMode, IsTheReplacedFilesOrTheUmasks) {
+  ::umask(GetParam().umask);
+  if (GetParam().oldMode >= 0) {
+    Write("BKOLPEN.VK1", "OLD");
+    fs::permissions("BKOLPEN.VK1", static_cast<fs::perms>(GetParam().oldMode));
+  }
+  TextFile file;
+  ASSERT_TRUE(Save(file, "NEW")) << file.error();
+  struct stat info {};
+  ASSERT_EQ(::stat("BKOLPEN.VK1", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, GetParam().newMode);
+  EXPECT_EQ(Read("BKOLPEN.VK1"), "NEW");
+}
+
+INSTANTIATE_TEST_SUITE_P(TextFile, TextFileMode,
+                         ::testing::Values(ModeCase{"NewUnderUmask022", 022, -1, 0644},
+                                           ModeCase{"NewUnderUmask077", 077, -1, 0600},
+                                           ModeCase{"Kept0600", 022, 0600, 0600},
+                                           ModeCase{"Kept0660UnderUmask077", 077, 0660, 0660},
+                                           ModeCase{"Kept0604", 022, 0604, 0604}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose owner may not write it is the teacher's to keep: the save fails, naming it, and
+// leaves the file, and nothing beside it, until its write permission is back.
+TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
+  for (const int readOnlyMode : {0444, 0400, 0464}) {
+    Write("BKOLPEN.VK1", "TEACHER'S");
+    fs::permissions("BKOLPEN.VK1", static_cast<fs::perms>(readOnlyMode));
+    TextFile file;
+    EXPECT_FALSE(Save(file, "NEW")) << std::oct << readOnlyMode;
+    EXPECT_EQ(file.error(), "CANNOT REPLACE BKOLPEN.VK1: FILE IS READ-ONLY");
+    EXPECT_EQ(file.reason(), "FILE IS READ-ONLY");
+    EXPECT_EQ(FolderFiles(folder_), (Files{{"BKOLPEN.VK1", "TEACHER'S"}}));
+
+    fs::permissions("BKOLPEN.VK1", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(Save(file, "NEW")) << file.error();
+    EXPECT_EQ(Read("BKOLPEN.VK1"), "NEW");
+    fs::remove("BKOLPEN.VK1");
+    fs::remove("BKOLPEN.VK1.~1~");
+  }
+}
+
+// ---- Temporary files that saves leave ----
+
+// A save of `name` in a child process, held open after its first write until the test lets it
+// close or kills it.
+class HeldSave {
+ public:
+  explicit HeldSave(const std::string& name) {
+    int hold[2];
+    int ready[2];
+    if (::pipe(hold) != 0 || ::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      TextFile file;
+      char byte = 0;
+      if (!file.open(name)) _exit(1);
+      file.write("FROM THE CHILD");
+      if (::write(ready[1], &byte, 1) != 1 || ::read(hold[0], &byte, 1) != 1) _exit(1);
+      _exit(file.close() ? 0 : 2);
+    }
+    ::close(hold[0]);
+    ::close(ready[1]);
+    release_ = hold[1];
+    char byte = 0;
+    opened_ = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+  }
+  HeldSave(const HeldSave&) = delete;
+  HeldSave& operator=(const HeldSave&) = delete;
+  ~HeldSave() {
+    if (pid_ > 0) kill();
+    ::close(release_);
+  }
+
+  bool opened() const { return opened_; }
+  // As kill -9 ends a save part way: its temporary file stays behind.
+  void kill() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  // Lets the save close; its exit status (0: saved).
+  int finish() {
+    const char byte = 0;
+    if (::write(release_, &byte, 1) != 1) return -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool opened_ = false;
+};
+
+std::set<std::string> TemporariesOf(const std::set<std::string>& entries, const std::string& name) {
+  std::set<std::string> found;
+  for (const std::string& entry : entries) {
+    if (IsTemporaryNameOf(entry, name)) found.insert(entry);
+  }
+  return found;
+}
+
+// Saves killed part way leave their temporary files; the next save of the same name removes
+// them, but not the file of a save of that name still running, nor another name's leftover.
+TEST_F(TextFileTest, ASaveRemovesTheLeftoversOfKilledSaves) {
+  HeldSave killed1("BKOLPEN.VK1");
+  HeldSave killed2("BKOLPEN.VK1");
+  HeldSave running("BKOLPEN.VK1");
+  HeldSave otherName("CKOLPEN.VK1");
+  for (HeldSave* save : {&killed1, &killed2, &running, &otherName}) ASSERT_TRUE(save->opened());
+  const std::set<std::string> runningOnes = TemporariesOf(Entries(), "BKOLPEN.VK1");
+  ASSERT_EQ(runningOnes.size(), 3u);
+  killed1.kill();
+  killed2.kill();
+  otherName.kill();
+  ASSERT_EQ(TemporariesOf(Entries(), "BKOLPEN.VK1"), runningOnes) << "killed saves left nothing";
+  const std::set<std::string> othersLeftover = TemporariesOf(Entries(), "CKOLPEN.VK1");
+  ASSERT_EQ(othersLeftover.size(), 1u);
+  // A leftover of a killed save of an earlier build of the program, made without a lock.
+  Write(".BKOLPEN.VK1.Q7wErT", "HALF");
+
+  TextFile file;
+  ASSERT_TRUE(Save(file, "MINE")) << file.error();
+  EXPECT_EQ(TemporariesOf(Entries(), "BKOLPEN.VK1").size(), 1u)
+      << "the leftovers stayed, or the running save's file went";
+  EXPECT_EQ(TemporariesOf(Entries(), "CKOLPEN.VK1"), othersLeftover);
+
+  // The save that kept running finishes whole, after this one.
+  EXPECT_EQ(running.finish(), 0);
+  EXPECT_EQ(Read("BKOLPEN.VK1"), "FROM THE CHILD");
+  EXPECT_TRUE(TemporariesOf(Entries(), "BKOLPEN.VK1").empty());
+}
+
+TEST(TemporaryName, BelongsToOneScoresFileOnly) {
+  const std::string name = "BKOLPEN.VK1";
+  EXPECT_TRUE(IsTemporaryNameOf(".BKOLPEN.VK1.a8ZkQ2", name));
+  for (const char* other :
+       {".BKOLPEN.VK1.a8ZkQ", ".BKOLPEN.VK1.a8ZkQ23", "BKOLPEN.VK1.a8ZkQ2", ".BKOLPEN.VK1.~1~ab",
+        ".XBKOLPEN.VK1.a8ZkQ2", ".BKOLPEN.VK1.a8Z/Q2", ".CKOLPEN.VK1.a8ZkQ2", "BKOLPEN.VK1"}) {
+    EXPECT_FALSE(IsTemporaryNameOf(other, name)) << other;
+  }
 }
 
 }  // namespace

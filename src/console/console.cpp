@@ -18,6 +18,7 @@ Console::Console(ScreenStore& store, Frontend& frontend)
 void Console::reset() {
   hotKey_.reset();
   typeAhead_.clear();
+  file_.forgetOwnFile();
   store_.setColours(0, 1);
   store_.clear();
   writer_.locate(1, 1);

@@ -9,16 +9,30 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/numbered_backup.h"
+#include "console/temporary_file.h"
+
 namespace lexomar {
 
 namespace {
+constexpr mode_t kPermissionBits = 0777;
+
 std::string UpperCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
+
+// The usual permissions of a new file: what the umask leaves of 0666.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 }  // namespace
 
-TextFile::~TextFile() { discard(); }
+TextFile::~TextFile() {
+  discard();
+}
 
 void TextFile::discard() {
   if (file_ != nullptr) {
@@ -26,11 +40,19 @@ void TextFile::discard() {
     file_ = nullptr;
     std::remove(temporaryName_.c_str());
   }
+  if (lockDescriptor_ >= 0) {
+    ::close(lockDescriptor_);
+    lockDescriptor_ = -1;
+  }
 }
 
 void TextFile::fail(std::string_view what, int errorNumber) {
+  fail(what, UpperCase(std::strerror(errorNumber)));
+}
+
+void TextFile::fail(std::string_view what, std::string_view reason) {
   if (!error_.empty()) return;  // the first failure is the one that counts
-  reason_ = UpperCase(std::strerror(errorNumber));
+  reason_ = reason;
   error_ = UpperCase(std::string(what) + " " + name_ + ": ") + reason_;
 }
 
@@ -38,31 +60,34 @@ bool TextFile::open(const std::string& name) {
   discard();
   error_.clear();
   reason_.clear();
+  backupName_.clear();
+  backupMoved_ = false;
   name_ = name;
   lineLength_ = 0;
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
     fail("CANNOT CREATE", EINVAL);
     return false;
   }
-  // mkstemp wants a writable template ending in six X.
-  std::string pattern = "." + name + ".XXXXXX";
-  const int descriptor = ::mkstemp(pattern.data());
-  if (descriptor < 0) {
-    fail("CANNOT CREATE", errno);
+  RemoveLeftoverTemporaries(name);
+  const LockedTemporary temporary = CreateLockedTemporary(name);
+  if (temporary.descriptor < 0) {
+    fail("CANNOT CREATE", temporary.errorNumber);
     return false;
   }
   // The file is the teacher's to read: the usual permissions of a new file, not mkstemp's 0600.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(descriptor, 0666 & ~mask);
-  file_ = ::fdopen(descriptor, "wb");
-  if (file_ == nullptr) {
+  ::fchmod(temporary.descriptor, NewFileMode());
+  // The lock belongs to the open file, not to one descriptor: this copy keeps it after fclose.
+  lockDescriptor_ = ::fcntl(temporary.descriptor, F_DUPFD_CLOEXEC, 0);
+  file_ = ::fdopen(temporary.descriptor, "wb");
+  if (file_ == nullptr || lockDescriptor_ < 0) {
     fail("CANNOT CREATE", errno);
-    ::close(descriptor);
-    std::remove(pattern.c_str());
+    if (file_ == nullptr) ::close(temporary.descriptor);
+    temporaryName_ = temporary.name;
+    discard();
+    std::remove(temporary.name.c_str());
     return false;
   }
-  temporaryName_ = pattern;
+  temporaryName_ = temporary.name;
   return true;
 }
 
@@ -72,11 +97,40 @@ void TextFile::write(std::string_view text) {
   lineLength_ += text.size();
 }
 
-void TextFile::zone() { write(std::string(kZoneWidth - lineLength_ % kZoneWidth, ' ')); }
+void TextFile::zone() {
+  write(std::string(kZoneWidth - lineLength_ % kZoneWidth, ' '));
+}
 
 void TextFile::lineEnd() {
   write("\r\n");
   lineLength_ = 0;
+}
+
+bool TextFile::isOwnFile(const struct stat& target) const {
+  return ownFile_ && ownFile_->name == name_ && ownFile_->device == target.st_dev &&
+         ownFile_->inode == target.st_ino;
+}
+
+bool TextFile::backUp() {
+  // Looked at again right before: whatever stands under the name now is what would be lost.
+  struct stat target {};
+  if (::lstat(name_.c_str(), &target) != 0) return errno == ENOENT;
+  if (isOwnFile(target)) return true;
+  const NumberedBackup backup = KeepNumberedBackup(name_);
+  if (backup.name.empty()) {
+    fail("CANNOT KEEP A BACKUP OF", errno);
+    return false;
+  }
+  backupName_ = backup.name;
+  backupMoved_ = backup.moved;
+  return true;
+}
+
+void TextFile::undoBackUp() {
+  if (backupName_.empty()) return;
+  const bool undone = backupMoved_ ? std::rename(backupName_.c_str(), name_.c_str()) == 0
+                                   : ::unlink(backupName_.c_str()) == 0;
+  if (undone) backupName_.clear();
 }
 
 bool TextFile::close() {
@@ -85,19 +139,36 @@ bool TextFile::close() {
     return false;
   }
   if (std::fflush(file_) != 0) fail("CANNOT WRITE", errno);
+  // What stands under the name now decides the new file's mode and whether it may be replaced.
+  struct stat target {};
+  const bool targetExists = ::lstat(name_.c_str(), &target) == 0;
+  const bool targetIsFile = targetExists && S_ISREG(target.st_mode);
+  if (targetExists && S_ISDIR(target.st_mode)) fail("CANNOT REPLACE", EISDIR);
+  if (targetIsFile && (target.st_mode & S_IWUSR) == 0) fail("CANNOT REPLACE", "FILE IS READ-ONLY");
+  if (error_.empty() && targetIsFile &&
+      ::fchmod(::fileno(file_), target.st_mode & kPermissionBits) != 0) {
+    fail("CANNOT WRITE", errno);
+  }
   if (error_.empty() && ::fsync(::fileno(file_)) != 0) fail("CANNOT WRITE", errno);
+  struct stat written {};
+  if (error_.empty() && ::fstat(::fileno(file_), &written) != 0) fail("CANNOT WRITE", errno);
   const int closed = std::fclose(file_);
   file_ = nullptr;
   if (closed != 0) fail("CANNOT WRITE", errno);
+  if (error_.empty()) backUp();
   if (error_.empty() && std::rename(temporaryName_.c_str(), name_.c_str()) != 0) {
     fail("CANNOT REPLACE", errno);
+    undoBackUp();
   }
+  ::close(lockDescriptor_);
+  lockDescriptor_ = -1;
   if (!error_.empty()) {
     std::remove(temporaryName_.c_str());
     return false;
   }
+  ownFile_ = Identity{name_, written.st_dev, written.st_ino};
   // The rename itself reaches the disk only with the folder.
-  const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

@@ -10,7 +10,7 @@ std::string WriteScoresFile(Console& console, const ProgramState& state) {
   // operations run.
   const std::string content = ScoresFileContent(state, console.date(), console.timeOfDay());
   TextFile& file = console.textFile();
-  if (!file.open(ScoresFileName(state.roster))) return file.error();
+  if (!file.open(ScoresFileNameOnDisk(state.roster))) return file.error();
   file.write(content);
   if (!file.close()) return file.error();
   return {};

@@ -1,5 +1,6 @@
 #include "teacher/scores_file.h"
 
+#include "console/cp437.h"
 #include "console/number_format.h"
 #include "console/text_file.h"
 
@@ -30,6 +31,15 @@ std::string ScoresFileName(const StudentRoster& roster) {
   for (char& c : name) c = SafeFileNameCharacter(c);
   name += kExtension;
   return name;
+}
+
+std::string ScoresFileNameOnDisk(const StudentRoster& roster) {
+  std::string onDisk;
+  for (const char c : ScoresFileName(roster)) {
+    const auto code = static_cast<unsigned char>(c);
+    onDisk += IsPrintableCp437(code) ? Cp437ToUtf8(code) : std::string("_");
+  }
+  return onDisk;
 }
 
 std::string ScoresFileContent(const ProgramState& state, std::string_view date,

@@ -11,9 +11,15 @@
 namespace lexomar {
 
 // The last character of student 1's class section, the first six characters of the login name
-// and ".VK1": "BKOLPEN.VK1" for KOLPEN.0 in OPB. Each "/" and "\" becomes "_", so a typed name
-// can never lead out of the current folder; every other character, dots included, stays.
+// and ".VK1": "BKOLPEN.VK1" for KOLPEN.0 in OPB, one byte a character as the summary line holds
+// it. Each "/" and "\" becomes "_", so a typed name can never lead out of the current folder;
+// every other character, dots included, stays.
 std::string ScoresFileName(const StudentRoster& roster);
+
+// The same name as the file system gets it: the drill's letters (Ä Ö Å Ü É ä ö å ü é) as UTF-8,
+// and a control character such as a typed Tab as "_", so that every tool shows the name as the
+// student typed it.
+std::string ScoresFileNameOnDisk(const StudentRoster& roster);
 
 // The summary line (the file name, `date`, `time`, every student's name and section, the overall
 // scores), each of its first four fields padded to the next zone of 14 columns, then the 100 log

@@ -1,0 +1,20 @@
+// Numbered backups as GNU tools name them: NAME.~1~, NAME.~2~, ..., the lowest number not in use.
+#pragma once
+
+#include <string>
+
+namespace lexomar {
+
+std::string NumberedBackupName(const std::string& name, int number);
+
+struct NumberedBackup {
+  std::string name;    // empty, with errno set, when no backup could be made
+  bool moved = false;  // the file went to the backup name and no longer stands under its own
+};
+
+// Keeps the file `name` of the current folder under the lowest free backup name, while `name`
+// itself stays in place (a hard link) wherever the file system allows; on one without hard links
+// the file is moved to the backup name instead.
+NumberedBackup KeepNumberedBackup(const std::string& name);
+
+}  // namespace lexomar

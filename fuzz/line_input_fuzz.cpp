@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,16 +154,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   try {
     console.reset();
     console.setScreenMode();
-    if (trapped) console.enableTrap(keys::F10);
-    if (bound) {
-      console.bindHotKey([&] {
-        if (handlerEntered) Fail("the handler was entered twice");
-        handlerEntered = true;
-        readLines();
-      });
-    }
+    const std::function<void()> handler = [&] {
+      if (handlerEntered) Fail("the handler was entered twice");
+      handlerEntered = true;
+      readLines();
+    };
     console.locate(row, column);
-    console.run(readLines);
+    // A trap without a binding takes F10 away from the typing and never acts on it.
+    if (trapped) {
+      console.runUnderHotKey(keys::F10, bound ? handler : nullptr, readLines);
+    } else {
+      readLines();
+    }
   } catch (const ConsoleExit& exit) {
     status = exit.status;
   }

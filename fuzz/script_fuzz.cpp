@@ -375,8 +375,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       status = headless.finish(exit.status);
     } catch (const BudgetSpent&) {
       budgetSpent = true;
-    } catch (const QuitRequest&) {
-      Fail("a quit request came out of a headless run");
     }
   }
   guard.active = false;

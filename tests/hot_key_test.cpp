@@ -20,9 +20,7 @@ struct ArmedConsole : test::TestConsole {
   int runArmed(const std::function<void()>& handler, const std::function<void()>& body) {
     return run([&](Console& c) {
       c.reset();
-      c.enableTrap(keys::F10);
-      c.bindHotKey(handler);
-      c.run(body);
+      c.runUnderHotKey(keys::F10, handler, body);
     });
   }
 };
@@ -145,10 +143,9 @@ TEST(HotKey, LiveAgainAfterTheHandlerReturns) {
   int entries = 0;
   EXPECT_EQ(tc.run([&](Console& c) {
     c.reset();
-    c.enableTrap(keys::F10);
-    c.bindHotKey([&] { ++entries; });
-    c.run([&] { c.waitKey(); });    // the first press; the handler returns at once
-    c.run([&] { c.pause(1000); });  // the second press comes in this pause
+    const auto handler = [&] { ++entries; };
+    c.runUnderHotKey(keys::F10, handler, [&] { c.waitKey(); });    // the handler returns at once
+    c.runUnderHotKey(keys::F10, handler, [&] { c.pause(1000); });  // the second press
   }),
             -1);
   EXPECT_EQ(entries, 2);
@@ -156,20 +153,22 @@ TEST(HotKey, LiveAgainAfterTheHandlerReturns) {
 
 struct ReachCase {
   const char* name = "";
-  bool trap = false;
-  bool bind = false;
-  bool resetAfter = false;
+  bool armed = false;       // the poll runs under the hot key
+  Key trapped = keys::F10;  // the key trapped there
+  bool resetFirst = false;  // a reset inside the run before the poll
+  bool afterRun = false;    // the poll runs after an armed run has returned
   bool reachesPoll = false;
 };
 
 // F10 reaches the poll as code 0 and scan code 68 unless it is trapped and bound; a reset
-// removes the trap and the binding.
+// removes the trap and the binding, and so does the end of the armed run.
 TEST(HotKey, WhenF10ReachesThePoll) {
   const std::vector<ReachCase> cases = {
-      {"neither", false, false, false, true},
-      {"boundNotTrapped", false, true, false, true},
-      {"trappedAndBound", true, true, false, false},
-      {"trappedBoundThenReset", true, true, true, true},
+      {"neither", false, keys::F10, false, false, true},
+      {"anotherKeyTrapped", true, keys::FunctionKey(9), false, false, true},
+      {"trappedAndBound", true, keys::F10, false, false, false},
+      {"trappedBoundThenReset", true, keys::F10, true, false, true},
+      {"afterTheArmedRun", false, keys::F10, false, true, true},
   };
   for (const ReachCase& c : cases) {
     test::TestConsole tc("key F10\nwait 100\n");
@@ -177,12 +176,17 @@ TEST(HotKey, WhenF10ReachesThePoll) {
     std::optional<Key> polled;
     EXPECT_EQ(tc.run([&](Console& console) {
       console.reset();
-      if (c.trap) console.enableTrap(keys::F10);
-      if (c.bind) console.bindHotKey([&] { ++entries; });
-      if (c.resetAfter) console.reset();
-      console.run([&] {
+      const auto pollForF10 = [&] {
+        if (c.resetFirst) console.reset();
         for (int i = 0; i < 10 && !polled; ++i) polled = console.poll();
-      });
+      };
+      const auto handler = [&] { ++entries; };
+      if (c.afterRun) console.runUnderHotKey(keys::F10, handler, [] {});
+      if (c.armed) {
+        console.runUnderHotKey(c.trapped, handler, pollForF10);
+      } else {
+        pollForF10();
+      }
     }),
               -1)
         << c.name;

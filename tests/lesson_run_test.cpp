@@ -374,18 +374,19 @@ TEST(LessonRun, F10StopsAtOnceAndTheLogKeepsWhatItHad) {
     Snapshot stopped;
     int stops = 0;
     const int status = tc.run([&](Console& console) {
-      console.enableTrap(keys::F10);
-      console.bindHotKey([&] {
-        ++stops;
-        stopped = {
-            true,
-            state.questionNumber,
-            {state.questionLog.line(1), state.questionLog.line(2), state.questionLog.line(3)},
-            state.roster.students[1].score,
-            tc.frontend.now()};
-        console.end();
-      });
-      console.run([&] { RunQuestionLoop(console, state); });
+      console.runUnderHotKey(
+          keys::F10,
+          [&] {
+            ++stops;
+            stopped = {
+                true,
+                state.questionNumber,
+                {state.questionLog.line(1), state.questionLog.line(2), state.questionLog.line(3)},
+                state.roster.students[1].score,
+                tc.frontend.now()};
+            console.end();
+          },
+          [&] { RunQuestionLoop(console, state); });
     });
     EXPECT_EQ(status, 0) << c.what << tc.err.str();
     ASSERT_TRUE(stopped.taken) << c.what;
@@ -408,16 +409,17 @@ TEST(LessonRun, F10AfterWrongPronunciationChoicesKeepsTheNegativeScore) {
                  "await @15,10 WRONG\nwait 3000\nawait @19,2 XXXXX\nwait 10\nkey F10\n");
   Snapshot stopped;
   const int status = tc.run([&](Console& console) {
-    console.enableTrap(keys::F10);
-    console.bindHotKey([&] {
-      stopped = {true,
-                 state.questionNumber,
-                 {state.questionLog.line(1), state.questionLog.line(2)},
-                 state.roster.students[1].score,
-                 tc.frontend.now()};
-      console.end();
-    });
-    console.run([&] { RunQuestionLoop(console, state); });
+    console.runUnderHotKey(
+        keys::F10,
+        [&] {
+          stopped = {true,
+                     state.questionNumber,
+                     {state.questionLog.line(1), state.questionLog.line(2)},
+                     state.roster.students[1].score,
+                     tc.frontend.now()};
+          console.end();
+        },
+        [&] { RunQuestionLoop(console, state); });
   });
   EXPECT_EQ(status, 0) << tc.err.str();
   ASSERT_TRUE(stopped.taken);

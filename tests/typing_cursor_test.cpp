@@ -54,9 +54,8 @@ CursorRun TypeAt(int row, int column, const std::string& prompt, const std::stri
   try {
     console.locate(row, column);
     console.lineInput(prompt);
-  } catch (const QuitRequest&) {
-    run.quit = true;
-  } catch (const ConsoleExit&) {
+  } catch (const ConsoleExit& exit) {
+    run.quit = exit.status == 0;  // a quit ends the run as the program's own end does
   }
   run.changes = frontend.changes;
   return run;

@@ -1,7 +1,6 @@
 #include "app/start_program.h"
 
 #include "app/opening_screens.h"
-#include "console/console_exit.h"
 #include "lesson/question_loop.h"
 #include "state/program_state.h"
 #include "teacher/save_scores.h"
@@ -20,30 +19,27 @@ void StartProgram(Console& console) {
   ProgramState state;  // every number 0, every text and table empty
   console.reset();
   console.hideSoftKeys();
-  console.enableTrap(keys::F10);
-  console.bindHotKey([&] { StopHandler(console, state); });
-  try {
-    console.run([&] {
-      console.setScreenMode();
-      SetFixedTexts(state.fixedTexts);
-      LoadNounTable(state.nounTable);
-      ShowCapsLockNotice(console);
-      ShowTitleScreen(console);
-      SignIn(console, state.roster);
-      ShowInstructions(console, state.roster);
-      ChooseSpeed(console, state);
-      RunQuestionLoop(console, state);
-      StopHandler(console, state);  // the end of the list
-    });
-  } catch (const QuitRequest&) {
-    // The window was closed or the process told to stop: once the lesson has begun, the scores
-    // are written as a stop would write them, so that no run's work is lost.
-    if (state.questionNumber > 0) {
-      const std::string failure = WriteScoresFile(console, state);
-      if (!failure.empty()) console.fail(failure);
-    }
-    console.end();
-  }
+  console.runUnderHotKey(
+      keys::F10, [&] { StopHandler(console, state); },
+      [&] {
+        console.setScreenMode();
+        SetFixedTexts(state.fixedTexts);
+        LoadNounTable(state.nounTable);
+        ShowCapsLockNotice(console);
+        ShowTitleScreen(console);
+        SignIn(console, state.roster);
+        ShowInstructions(console, state.roster);
+        ChooseSpeed(console, state);
+        RunQuestionLoop(console, state);
+        StopHandler(console, state);  // the end of the list
+      },
+      [&] {
+        // Once the lesson has begun, a quit writes the scores as a stop would write them, so
+        // that no run's work is lost.
+        if (state.questionNumber == 0) return;
+        const std::string failure = WriteScoresFile(console, state);
+        if (!failure.empty()) console.fail(failure);
+      });
 }
 
 void RunDrill(Console& console) {

@@ -25,8 +25,14 @@ void Console::reset() {
   pen_ = Pen{};
 }
 
+void Console::quitIfRequested() {
+  if (!quitRequested_) return;
+  if (hotKeyRuns_ == 0) end();  // nothing runs that the quit must hand over to
+  throw QuitRequest{};
+}
+
 void Console::checkPoint() {
-  if (quitRequested_) throw QuitRequest{};
+  quitIfRequested();
   hotKey_.checkPoint();
 }
 
@@ -34,18 +40,22 @@ void Console::hideSoftKeys() {
   checkPoint();
 }
 
-void Console::enableTrap(Key key) {
+void Console::runUnderHotKey(Key key, std::function<void()> handler,
+                             const std::function<void()>& body,
+                             const std::function<void()>& onQuit) {
   checkPoint();
-  hotKey_.enableTrap(key);
-}
-
-void Console::bindHotKey(std::function<void()> handler) {
-  checkPoint();
-  hotKey_.bind(std::move(handler));
-}
-
-void Console::run(const std::function<void()>& body) {
-  hotKey_.run(body);
+  struct Running {
+    int& runs;
+    explicit Running(int& count) : runs(count) { ++runs; }
+    ~Running() { --runs; }
+  };
+  try {
+    Running running(hotKeyRuns_);
+    hotKey_.run(key, std::move(handler), body);
+  } catch (const QuitRequest&) {
+    if (onQuit) onQuit();
+    end();
+  }
 }
 
 void Console::setScreenMode() {
@@ -120,7 +130,7 @@ std::optional<Key> Console::waitUntil(Counts deadline, WaitKind kind) {
   const bool forKey = kind != WaitKind::kPause;
   for (;;) {
     if (kind == WaitKind::kLineInput) {
-      if (quitRequested_) throw QuitRequest{};
+      quitIfRequested();
     } else {
       checkPoint();
     }

@@ -41,10 +41,13 @@ class Console {
   // emptied, every trap and binding removed.
   void reset();
   void hideSoftKeys();  // row 25 holds no key labels: it stays blank
-  void enableTrap(Key key);
-  void bindHotKey(std::function<void()> handler);
-  // Runs the program body under the hot key (see HotKey::run).
-  void run(const std::function<void()>& body);
+  // Runs the program's body with `key` trapped and bound to `handler` for exactly this call (see
+  // HotKey::run; an empty handler takes the key away and never acts on it). A quit request (the
+  // window closed, the process told to stop) is acted on at the next check point: in here it
+  // abandons the body or the handler, runs `onQuit` and ends the program as end() does; outside
+  // such a run it ends the program at once.
+  void runUnderHotKey(Key key, std::function<void()> handler, const std::function<void()>& body,
+                      const std::function<void()>& onQuit = {});
 
   // Screen mode 1: 320 x 200 pixels in four colours, 40 x 25 text cells. Clears the screen.
   void setScreenMode();
@@ -80,7 +83,10 @@ class Console {
   const TextWriter& cursor() const { return writer_; }
 
  private:
+  struct QuitRequest {};  // unwinds to runUnderHotKey(); never caught anywhere else
+
   void checkPoint();
+  void quitIfRequested();
   void accept(const FrontendEvent& event);
   std::optional<Key> takeBuffered();
   // Waits until `deadline`; returns a key at once when one is (or comes) in the buffer if
@@ -95,6 +101,7 @@ class Console {
   std::deque<Key> typeAhead_;
   TextFile file_;
   bool quitRequested_ = false;
+  int hotKeyRuns_ = 0;  // how many runUnderHotKey() calls are running
 };
 
 }  // namespace lexomar

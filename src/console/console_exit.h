@@ -1,6 +1,6 @@
-// The ways out of the program's flow that the console unwinds to main, so that every front-end
-// gives the display back and every destructor runs. None of them derives from std::exception:
-// nothing in the program may catch them by accident.
+// The way out of the program's flow that the console unwinds to main, so that every front-end
+// gives the display back and every destructor runs. It does not derive from std::exception:
+// nothing in the program may catch it by accident.
 #pragma once
 
 namespace lexomar {
@@ -10,8 +10,5 @@ namespace lexomar {
 struct ConsoleExit {
   int status = 0;
 };
-
-// The window was closed or the process was asked to stop: acted on at the next check point.
-struct QuitRequest {};
 
 }  // namespace lexomar

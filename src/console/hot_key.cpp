@@ -9,10 +9,6 @@ void HotKey::reset() {
   heldOff_ = false;
 }
 
-void HotKey::enableTrap(Key key) { trapped_ = key; }
-
-void HotKey::bind(std::function<void()> handler) { handler_ = std::move(handler); }
-
 bool HotKey::take(const Key& key) {
   if (!trapped_ || key != *trapped_) return false;
   if (live()) pressNoted_ = true;
@@ -27,7 +23,16 @@ void HotKey::checkPoint() {
   throw Press{};
 }
 
-void HotKey::run(const std::function<void()>& body) {
+void HotKey::run(Key key, std::function<void()> handler, const std::function<void()>& body) {
+  // However the run ends (returned, or unwound by an end, an error or a quit), the key is
+  // disarmed: nothing the handler refers to is reached after this call.
+  struct Disarm {
+    HotKey& hotKey;
+    ~Disarm() { hotKey.reset(); }
+  } disarm{*this};
+  reset();
+  trapped_ = key;
+  handler_ = std::move(handler);
   try {
     body();
     return;
@@ -35,11 +40,10 @@ void HotKey::run(const std::function<void()>& body) {
   }
   // The handler is copied: a reset inside it must not destroy the function that runs.
   for (;;) {
-    std::function<void()> handler = handler_;
-    if (!handler) return;
+    std::function<void()> running = handler_;
+    if (!running) return;
     try {
-      handler();
-      heldOff_ = false;  // held off only while the handler runs
+      running();
       return;
     } catch (const Press&) {
     }

@@ -15,8 +15,6 @@ class HotKey {
  public:
   // No trap, no binding, nothing noted, nothing held off.
   void reset();
-  void enableTrap(Key key);
-  void bind(std::function<void()> handler);
 
   // Offers a key from the keyboard. True if the hot key takes it (noted, or dropped while held
   // off); false if it is an ordinary key.
@@ -25,9 +23,11 @@ class HotKey {
   // A check point: a noted press on a live hot key unwinds to run() and enters the handler.
   void checkPoint();
 
-  // Runs `body`. Each press acted on at a check point, in the body or in the handler itself once
-  // the key is live again, abandons what runs and enters the handler from its start.
-  void run(const std::function<void()>& body);
+  // Traps `key`, binds it to `handler` and runs `body`; trap and binding last exactly as long as
+  // this call, so no press can be acted on outside it. Each press acted on at a check point, in
+  // the body or in the handler itself once the key is live again, abandons what runs and enters
+  // the handler from its start.
+  void run(Key key, std::function<void()> handler, const std::function<void()>& body);
 
   bool live() const { return handler_ && !heldOff_; }
 

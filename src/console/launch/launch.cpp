@@ -71,10 +71,6 @@ int RunOn(Frontend& frontend, ScreenStore& store, const ConsoleProgram& program)
   } catch (const ConsoleExit& exit) {
     frontend.restore();
     return exit.status;
-  } catch (const QuitRequest&) {
-    // Asked to stop where the program had nothing more to do: it ends as at its own end.
-    frontend.restore();
-    return 0;
   } catch (const std::exception& failure) {
     frontend.restore();  // the display first, so that the report can be read
     std::cerr << "lexomar: " << failure.what() << '\n';

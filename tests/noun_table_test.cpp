@@ -359,6 +359,20 @@ TEST(NounTableSentences, NeverGiveTheirOwnAnswerAway) {
   }
 }
 
+// Where the words around the blank also let the other form in ("IN THE ------." takes
+// WASTEBASKETS as well, "WE HAVE ------ FOR DINNER" takes STEAKS), a student who types it has a
+// fair case; these sentences leave room for their blank word alone.
+TEST(NounTableSentences, LeaveNoRoomForTheOtherForm) {
+  const std::map<int, std::string> oneFormOnly = {
+      {7, "PLEASE PUT YOUR PAPER IN THIS ------."},
+      {57, "IS THERE ANY ------ LEFT FOR DINNER?"},
+  };
+  const NounTable table = LoadedBuiltInTable();
+  for (const auto& [number, sentence] : oneFormOnly) {
+    EXPECT_EQ(table[number].sentence, sentence) << "noun " << number;
+  }
+}
+
 // --- The end of the list ---------------------------------------------------------------------
 
 TEST(NounTableMarker, LastNounIsFollowedByTheMarkerAndEmptyEntries) {

@@ -8,9 +8,6 @@
 namespace lexomar {
 
 namespace {
-// SIGQUIT too: Ctrl+\ is as easy to type as Ctrl+C, and its default would leave the terminal
-// in the program's modes and lose the lesson.
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
 volatile std::sig_atomic_t stopNoted = 0;
 volatile std::sig_atomic_t resizeNoted = 0;
 volatile std::sig_atomic_t wakeWriteEnd = -1;
@@ -37,22 +34,15 @@ TerminalSignals::TerminalSignals() {
     pipe_[0] = pipe_[1] = -1;
   }
   wakeWriteEnd = pipe_[1];
-  for (int i = 0; i < kSignalCount; ++i) {
-    struct sigaction current {};
-    sigaction(kSignals[i], nullptr, &current);
-    if (kSignals[i] != SIGWINCH && current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = NoteSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    installed_[i] = sigaction(kSignals[i], &action, &previous_[i]) == 0;
-  }
+  handlers_.installStopSignals(NoteSignal, SA_RESTART);
+  // SIGQUIT too: Ctrl+\ is as easy to type as Ctrl+C, and its default would leave the terminal
+  // in the program's modes and lose the lesson.
+  handlers_.install(SIGQUIT, NoteSignal, SA_RESTART, true);
+  handlers_.install(SIGWINCH, NoteSignal, SA_RESTART, false);
 }
 
 TerminalSignals::~TerminalSignals() {
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (installed_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
-  }
+  handlers_.restore();
   wakeWriteEnd = -1;
   for (int& end : pipe_) {
     if (end >= 0) close(end);

@@ -1,10 +1,10 @@
-// The signals the terminal front-end listens for: SIGTERM, SIGHUP and SIGINT end the program,
+// The signals the terminal front-end listens for: the stop signals and SIGQUIT end the program,
 // SIGWINCH tells of a new terminal size. The handlers only note the signal and write a byte to a
 // pipe, so that the front-end's wait, which also watches the pipe, wakes at once; everything
 // else happens in the program's own flow.
 #pragma once
 
-#include <csignal>
+#include "console/signal_handlers.h"
 
 namespace lexomar {
 
@@ -25,10 +25,8 @@ class TerminalSignals {
   bool takeResize();
 
  private:
-  static constexpr int kSignalCount = 5;
   int pipe_[2] = {-1, -1};
-  struct sigaction previous_[kSignalCount] = {};
-  bool installed_[kSignalCount] = {};
+  SignalHandlers handlers_;
 };
 
 }  // namespace lexomar

@@ -1,8 +1,8 @@
-// SIGTERM, SIGHUP and SIGINT while the window is open: the handler only notes the signal, and
+// The stop signals while the window is open: the handler only notes the signal, and
 // the window's wait, which wakes at least every kSignalLookMs, turns it into a quit event.
 #pragma once
 
-#include <csignal>
+#include "console/signal_handlers.h"
 
 namespace lexomar {
 
@@ -20,8 +20,7 @@ class WindowSignals {
   bool takeNoted();
 
  private:
-  struct sigaction previous_[3] = {};
-  bool installed_[3] = {};
+  SignalHandlers handlers_;
 };
 
 }  // namespace lexomar

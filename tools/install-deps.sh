@@ -11,6 +11,7 @@ packages=(
   libncurses-dev
   tmux
   clang
+  dpkg-dev fakeroot lintian man-db file desktop-file-utils
 )
 
 missing=()

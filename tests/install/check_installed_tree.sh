@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Checks an installed LEXOMAR under ROOT/usr, the way a user meets it: every file that belongs
+# there and nothing else, each of the right kind and mode and content, the manual page found by
+# man, a valid desktop entry whose icon exists, and the installed drill itself run headless,
+# starting the program menu HUBLIST put beside it.
+#   check_installed_tree.sh ROOT SOURCE_DIR VERSION
+set -euo pipefail
+root=$1
+source_dir=$2
+version=$3
+prefix=$root/usr
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Every installed file: its path under the prefix, its mode, and what `file` says it is.
+expected=(
+  "bin/lexomar                                  755 ELF *executable*"
+  "share/man/man6/lexomar.6.gz                  644 gzip compressed data*"
+  "share/applications/lexomar.desktop           644 *text*"
+  "share/icons/hicolor/96x96/apps/lexomar.png   644 PNG image data, 96 x 96,*"
+  "share/icons/hicolor/192x192/apps/lexomar.png 644 PNG image data, 192 x 192,*"
+  "share/doc/lexomar/README.md                  644 *text*"
+  "share/doc/lexomar/copyright                  644 *text*"
+  "share/doc/lexomar/changelog.gz               644 gzip compressed data*"
+)
+listed=()
+for entry in "${expected[@]}"; do
+  read -r path mode kind <<<"$entry"
+  listed+=("$path")
+  file=$prefix/$path
+  if [ ! -f "$file" ]; then
+    fail "$path is not installed"
+    continue
+  fi
+  [ "$(stat -c %a "$file")" = "$mode" ] || fail "$path has mode $(stat -c %a "$file"), not $mode"
+  # shellcheck disable=SC2053
+  [[ "$(file -b "$file")" == $kind ]] || fail "$path is $(file -b "$file"), not $kind"
+done
+unexpected=$(comm -13 <(printf '%s\n' "${listed[@]}" | sort) \
+  <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort))
+[ -z "$unexpected" ] || fail "files that should not be installed: $unexpected"
+
+# The documents are the tree's own.
+cmp -s "$prefix/share/doc/lexomar/README.md" "$source_dir/README.md" ||
+  fail "the installed README differs from the tree's"
+cmp -s "$prefix/share/doc/lexomar/copyright" "$source_dir/packaging/copyright" ||
+  fail "the installed copyright file differs from the tree's"
+cmp -s <(gzip -dc "$prefix/share/doc/lexomar/changelog.gz") "$source_dir/packaging/changelog" ||
+  fail "the installed changelog differs from the tree's"
+head -1 "$source_dir/packaging/changelog" | grep -qF "lexomar ($version)" ||
+  fail "the changelog's newest entry is not version $version"
+
+# The manual page: found by man, of this version, and without a complaint from groff.
+page=$prefix/share/man/man6/lexomar.6.gz
+found=$(MANPATH=$prefix/share/man man -w lexomar 2>&1) || true
+[ "$found" = "$page" ] || fail "man -w lexomar: $found"
+if [ -f "$page" ]; then
+  heading=$(gzip -dc "$page" | head -1)
+  [[ "$heading" == ".TH LEXOMAR 6 "*"\"lexomar $version\""* ]] ||
+    fail "the manual page is not lexomar(6) of version $version: $heading"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 \
+    >/dev/null) || fail "man cannot show the manual page"
+  [ -z "$warnings" ] || fail "groff warns on the manual page: $warnings"
+fi
+# The desktop entry: valid, starting the installed program's window, with an installed icon.
+desktop=$prefix/share/applications/lexomar.desktop
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+grep -qx 'Categories=Education;Languages;' "$desktop" || fail "the desktop entry's categories"
+grep -qx 'Exec=lexomar --window' "$desktop" || fail "the desktop entry does not start the window"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$prefix/share/icons/hicolor/96x96/apps/$icon.png" ] || fail "no icon named $icon"
+
+# The installed drill.
+[ "$("$prefix/bin/lexomar" --version)" = "lexomar $version" ] || fail "lexomar --version"
+
+# A headless run of the installed drill: a student signs in, F10 stops the lesson, the scores
+# file is written in the current folder, and choice 2 starts the HUBLIST beside the executable.
+work=$(mktemp -d)
+hublist=$prefix/bin/HUBLIST
+cleanup() { rm -rf "$work" "$hublist"; }
+trap cleanup EXIT
+printf '#!/bin/sh\necho "started with $# arguments" > hublist-started\n' > "$hublist"
+chmod 755 "$hublist"
+(cd "$work" && PATH=/usr/bin:/bin "$prefix/bin/lexomar" --script - > run.out 2>&1) <<'SCRIPT' ||
+key A
+await PRESS S TO START
+key S
+await LOGIN NAME
+type KOLPEN.03
+key Enter
+await CLASS SECTION
+type OPB
+key Enter
+await PRESS C
+key F10
+await YOUR CHOICE
+type 2
+key Enter
+SCRIPT
+  fail "the headless run ended with status $?: $(cat "$work/run.out")"
+[ -f "$work/BKOLPEN.VK1" ] || fail "the headless run wrote no scores file BKOLPEN.VK1"
+head -1 "$work/BKOLPEN.VK1" 2>/dev/null | grep -q 'OVERALL SCORES FOR KOLPEN.0:  0' ||
+  fail "the scores file has not the student's score"
+[ "$(cat "$work/hublist-started" 2>/dev/null)" = "started with 0 arguments" ] ||
+  fail "choice 2 did not start the HUBLIST beside the installed executable"
+
+[ $failures -eq 0 ] || exit 1
+echo "the installed tree under $root is whole"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# `cmake --install` of the build into a staging folder as the prefix /usr: every file checked.
+#   staged_install_test.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cmake --install "$build" --prefix "$stage/usr" > "$stage/install.log" ||
+  { cat "$stage/install.log"; exit 1; }
+rm "$stage/install.log"
+"$here/check_installed_tree.sh" "$stage" "$2" "$3"

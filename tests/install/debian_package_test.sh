@@ -16,8 +16,12 @@ package=$(echo "$work"/package/lexomar_"$version"_*.deb)
 [ -f "$package" ] || { echo "FAIL: no package lexomar_${version}_*.deb"; ls "$work/package"; exit 1; }
 
 echo "== lintian"
-lintian --fail-on error --display-info "$package" 2>&1 | grep -v '^running with root privileges'
-[ "${PIPESTATUS[0]}" -eq 0 ] || { echo "FAIL: lintian reports errors"; exit 1; }
+# lintian leaves a file of its own in TMPDIR: it goes with the work folder.
+if ! TMPDIR=$work lintian --fail-on error --display-info "$package" 2>&1 |
+  { grep -v '^running with root privileges' || true; }; then
+  echo "FAIL: lintian reports errors"
+  exit 1
+fi
 
 # The dependencies dpkg-shlibdeps found: the window's, the terminal's and the pictures' runtime
 # libraries, and no development package.

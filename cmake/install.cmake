@@ -38,11 +38,30 @@ add_custom_target(lexomar_dist ALL
   DEPENDS ${lexomar_dist}/lexomar.6.gz ${lexomar_dist}/changelog.gz ${lexomar_icons})
 
 install(FILES ${lexomar_dist}/lexomar.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES packaging/lexomar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size IN LISTS lexomar_icon_sizes)
-  install(FILES ${lexomar_dist}/icons/${size}x${size}/lexomar.png
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
+# The desktop entry opens the window; a build without one starts the drill in a terminal
+# window instead, and a build with neither has no entry.
+set(lexomar_frontends "")
+if(TARGET lexomar_window)
+  list(APPEND lexomar_frontends window)
+endif()
+if(TARGET lexomar_terminal)
+  list(APPEND lexomar_frontends terminal)
+endif()
+if(lexomar_frontends)
+  if(TARGET lexomar_window)
+    set(lexomar_desktop_exec "lexomar --window")
+    set(lexomar_desktop_terminal false)
+  else()
+    set(lexomar_desktop_exec "lexomar --terminal")
+    set(lexomar_desktop_terminal true)
+  endif()
+  configure_file(packaging/lexomar.desktop.in ${lexomar_dist}/lexomar.desktop @ONLY)
+  install(FILES ${lexomar_dist}/lexomar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  foreach(size IN LISTS lexomar_icon_sizes)
+    install(FILES ${lexomar_dist}/icons/${size}x${size}/lexomar.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+endif()
 install(FILES README.md packaging/copyright ${lexomar_dist}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -75,7 +94,8 @@ if(LEXOMAR_TESTS)
   # The install rules and the package, checked as an administrator and a user meet them.
   foreach(check staged_install debian_package)
     add_test(NAME ${check} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/${check}_test.sh
-      ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_VERSION})
+      ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_VERSION}
+      "${lexomar_frontends}")
     set_tests_properties(${check} PROPERTIES TIMEOUT 300)
   endforeach()
 endif()

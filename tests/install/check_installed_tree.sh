@@ -2,12 +2,14 @@
 # Checks an installed LEXOMAR under ROOT/usr, the way a user meets it: every file that belongs
 # there and nothing else, each of the right kind and mode and content, the manual page found by
 # man, a valid desktop entry whose icon exists, and the installed drill itself run headless,
-# starting the program menu HUBLIST put beside it.
-#   check_installed_tree.sh ROOT SOURCE_DIR VERSION
+# starting the program menu HUBLIST put beside it. FRONTENDS are those the build has, apart by
+# ";" (window;terminal): the desktop entry opens the window, or else the terminal, or is missing.
+#   check_installed_tree.sh ROOT SOURCE_DIR VERSION FRONTENDS
 set -euo pipefail
 root=$1
 source_dir=$2
 version=$3
+frontends=";${4:-};"
 prefix=$root/usr
 failures=0
 fail() {
@@ -19,13 +21,17 @@ fail() {
 expected=(
   "bin/lexomar                                  755 ELF *executable*"
   "share/man/man6/lexomar.6.gz                  644 gzip compressed data*"
-  "share/applications/lexomar.desktop           644 *text*"
-  "share/icons/hicolor/96x96/apps/lexomar.png   644 PNG image data, 96 x 96,*"
-  "share/icons/hicolor/192x192/apps/lexomar.png 644 PNG image data, 192 x 192,*"
   "share/doc/lexomar/README.md                  644 *text*"
   "share/doc/lexomar/copyright                  644 *text*"
   "share/doc/lexomar/changelog.gz               644 gzip compressed data*"
 )
+if [ "$frontends" != ";;" ]; then
+  expected+=(
+    "share/applications/lexomar.desktop           644 *text*"
+    "share/icons/hicolor/96x96/apps/lexomar.png   644 PNG image data, 96 x 96,*"
+    "share/icons/hicolor/192x192/apps/lexomar.png 644 PNG image data, 192 x 192,*"
+  )
+fi
 listed=()
 for entry in "${expected[@]}"; do
   read -r path mode kind <<<"$entry"
@@ -65,13 +71,20 @@ if [ -f "$page" ]; then
     >/dev/null) || fail "man cannot show the manual page"
   [ -z "$warnings" ] || fail "groff warns on the manual page: $warnings"
 fi
-# The desktop entry: valid, starting the installed program's window, with an installed icon.
+# The desktop entry: valid, starting the installed program's window (or, in a build without
+# one, its terminal), with an installed icon.
 desktop=$prefix/share/applications/lexomar.desktop
-report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
-grep -qx 'Categories=Education;Languages;' "$desktop" || fail "the desktop entry's categories"
-grep -qx 'Exec=lexomar --window' "$desktop" || fail "the desktop entry does not start the window"
-icon=$(sed -n 's/^Icon=//p' "$desktop")
-[ -f "$prefix/share/icons/hicolor/96x96/apps/$icon.png" ] || fail "no icon named $icon"
+if [ -f "$desktop" ]; then
+  report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+  grep -qx 'Categories=Education;Languages;' "$desktop" || fail "the desktop entry's categories"
+  starts=("Exec=lexomar --window" "Terminal=false")
+  [[ "$frontends" == *";window;"* ]] || starts=("Exec=lexomar --terminal" "Terminal=true")
+  for line in "${starts[@]}"; do
+    grep -qx "$line" "$desktop" || fail "the desktop entry lacks $line"
+  done
+  icon=$(sed -n 's/^Icon=//p' "$desktop")
+  [ -f "$prefix/share/icons/hicolor/96x96/apps/$icon.png" ] || fail "no icon named $icon"
+fi
 
 # The installed drill.
 [ "$("$prefix/bin/lexomar" --version)" = "lexomar $version" ] || fail "lexomar --version"

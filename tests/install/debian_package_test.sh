@@ -2,10 +2,11 @@
 # The Debian package: built by CPack from the build, free of lintian errors, depending on the
 # runtime libraries and not on development packages; installed with dpkg into a clean folder
 # tree, checked file by file and run there; then purged, leaving nothing behind.
-#   debian_package_test.sh BUILD_DIR SOURCE_DIR VERSION
+#   debian_package_test.sh BUILD_DIR SOURCE_DIR VERSION FRONTENDS
 set -euo pipefail
 build=$1
 version=$3
+frontends=";${4:-};"
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +29,10 @@ fi
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | grep -v '^$')
-for library in libsdl2-2.0-0 libncursesw6 libpng16-16 libc6; do
+libraries=(libpng16-16 libc6)
+[[ "$frontends" != *";window;"* ]] || libraries+=(libsdl2-2.0-0)
+[[ "$frontends" != *";terminal;"* ]] || libraries+=(libncursesw6)
+for library in "${libraries[@]}"; do
   grep -qx "$library" <<<"$names" || { echo "FAIL: the package does not depend on $library"; exit 1; }
 done
 if grep -q -- '-dev$' <<<"$names"; then
@@ -59,7 +63,7 @@ echo "== dpkg -i"
 "${dpkg_in_tree[@]}" -i "$package"
 [ "$(dpkg-query --admindir="$admin" -W -f '${Status} ${Version}' lexomar)" = \
   "install ok installed $version" ] || { echo "FAIL: dpkg does not have lexomar $version installed"; exit 1; }
-"$here/check_installed_tree.sh" "$root" "$2" "$version"
+"$here/check_installed_tree.sh" "$root" "$2" "$version" "$4"
 
 echo "== dpkg --purge"
 "${dpkg_in_tree[@]}" --purge lexomar

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` of the build into a staging folder as the prefix /usr: every file checked.
-#   staged_install_test.sh BUILD_DIR SOURCE_DIR VERSION
+#   staged_install_test.sh BUILD_DIR SOURCE_DIR VERSION FRONTENDS
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,4 +9,4 @@ trap 'rm -rf "$stage"' EXIT
 cmake --install "$build" --prefix "$stage/usr" > "$stage/install.log" ||
   { cat "$stage/install.log"; exit 1; }
 rm "$stage/install.log"
-"$here/check_installed_tree.sh" "$stage" "$2" "$3"
+"$here/check_installed_tree.sh" "$stage" "$2" "$3" "$4"

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -444,11 +445,14 @@ TEST_P(SaveFaultInTheMenu, NamesTheFailureKeepsTheOldFileAndSavesAgain) {
   if (fault.beforeTheRun) fault.beforeTheRun(folder);
 
   const std::string menu = "await TEACHER'S MENU\nshow\n";
-  const std::string script = SignInScript() + "await PRESS ANY KEY TO CHOOSE\nkey F10\n" + menu +
+  std::string script = SignInScript() + "await PRESS ANY KEY TO CHOOSE\nkey F10\n" + menu +
                              "png " + fifos[0].string() + "\npng " + fifos[1].string() +
                              "\ntype 4\nkey Enter\n" + menu + "png " + fifos[2].string() +
                              "\npng " + fifos[3].string() + "\ntype 4\nkey Enter\n" + menu +
                              "type 1\nkey Enter\n";
+  // With the last save failed, "1" ends the run only when chosen twice, and reports the loss.
+  const bool lastSaveFailed = !fault.failureRows.back().empty();
+  if (lastSaveFailed) script += "type 1\nkey Enter\n";
   SteppedRun program(script, folder, fault.inTheChild);
   ASSERT_TRUE(program.passPicture(fifos[0])) << "no first menu: " << program.whyNot();
   fault.atTheFirstMenu(folder, program.pid());
@@ -457,8 +461,14 @@ TEST_P(SaveFaultInTheMenu, NamesTheFailureKeepsTheOldFileAndSavesAgain) {
   fault.atTheSecondMenu(folder, program.pid());
   ASSERT_TRUE(program.passPicture(fifos[3])) << program.whyNot();
   const ScriptRun run = program.finish();
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  if (lastSaveFailed) {
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("lexomar: SCORES NOT SAVED: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  } else {
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
 
   const auto screens = run.screens();
   ASSERT_EQ(screens.size(), 3u) << run.out;

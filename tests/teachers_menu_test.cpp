@@ -215,10 +215,10 @@ INSTANTIATE_TEST_SUITE_P(TeachersMenu, TeachersMenuHandover,
 TEST(TeachersMenu, FailedSaveKeepsTheRunInTheMenu) {
   const auto folder = FreshFolder("failed-save");
   std::filesystem::create_directory(folder / "BKOLPEN.VK1");
-  const ScriptRun run = RunLexomar(kStopAtSpeedScreen + kAwaitMenu + "show\ntype 4\nkey Enter\n" +
-                                       kAwaitMenu + "show\ntype 1\nkey Enter\n",
-                                   folder);
-  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  const ScriptRun run = RunLexomar(
+      kStopAtSpeedScreen + kAwaitMenu + "show\ntype 4\nkey Enter\n" + kAwaitMenu + "show\n",
+      folder);
+  EXPECT_EQ(run.exitStatus, kExitScriptOver) << run.err;
   const auto screens = run.screens();
   ASSERT_EQ(screens.size(), 2u);
   for (const auto& screen : screens) {
@@ -234,6 +234,72 @@ TEST(TeachersMenu, FailedSaveKeepsTheRunInTheMenu) {
   EXPECT_EQ(entries, std::vector<std::string>{"BKOLPEN.VK1"});
   EXPECT_TRUE(std::filesystem::is_directory(folder / "BKOLPEN.VK1"));
 }
+
+struct UnsavedCase {
+  const char* name;
+  std::vector<std::string> choices;  // typed one after the other, each followed by Enter
+  std::vector<std::string> rows23;   // row 23 of the screen after each choice that shows one
+  int exitStatus;
+  std::vector<std::string> errorLines;  // the beginnings of the lines on standard error
+};
+
+void PrintTo(const UnsavedCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class TeachersMenuUnsaved : public ::testing::TestWithParam<UnsavedCase> {};
+
+const std::string kNotSaved = "NOT SAVED: IS A DIRECTORY";
+const std::string kUnsaved = "SCORES NOT SAVED: CHOOSE 4 TO TRY AGAIN";
+const std::string kReport = "lexomar: SCORES NOT SAVED: CANNOT REPLACE BKOLPEN.VK1: IS A DIRECTORY";
+
+// While the last save failed, a choice that leaves the run first warns on row 23 and is taken
+// only when the same choice comes again right after; ending so is reported and exits with 1.
+TEST_P(TeachersMenuUnsaved, LeavesTheRunOnlyWhenAskedTwice) {
+  const UnsavedCase& unsaved = GetParam();
+  const auto folder = FreshFolder(std::string("unsaved-") + unsaved.name);
+  std::filesystem::create_directory(folder / "BKOLPEN.VK1");
+  std::string script = kStopAtSpeedScreen + kAwaitMenu;
+  for (const std::string& choice : unsaved.choices) {
+    script += "type " + choice + "\nkey Enter\nwait 1\nshow\n";
+  }
+  const ScriptRun run = RunLexomar(script, folder);
+  EXPECT_EQ(run.exitStatus, unsaved.exitStatus) << run.err;
+  const auto screens = run.screens();
+  ASSERT_EQ(screens.size(), unsaved.rows23.size()) << run.out;
+  for (std::size_t shown = 0; shown < screens.size(); ++shown) {
+    EXPECT_EQ(screens[shown][22], Padded(unsaved.rows23[shown])) << "after choice " << shown + 1;
+  }
+  std::istringstream errors(run.err);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(errors, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), unsaved.errorLines.size()) << run.err;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    EXPECT_EQ(lines[k].substr(0, unsaved.errorLines[k].size()), unsaved.errorLines[k]);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "BKOLPEN.VK1"));
+  std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TeachersMenu, TeachersMenuUnsaved,
+    ::testing::Values(
+        UnsavedCase{"OneTwice", {"1", "1"}, {kUnsaved}, 1, {kReport}},
+        UnsavedCase{"OneThenTwo", {"1", "2"}, {kUnsaved, kUnsaved}, kExitScriptOver, {}},
+        // Anything else in between: the warning comes again.
+        UnsavedCase{
+            "OneOtherOne", {"1", "5", "1"}, {kUnsaved, kNotSaved, kUnsaved}, kExitScriptOver, {}},
+        UnsavedCase{
+            "FourFailsAgainThenOne", {"4", "1"}, {kNotSaved, kUnsaved}, kExitScriptOver, {}},
+        // The restart's first screen has nothing on row 23; every menu here has.
+        UnsavedCase{"ThreeTwice", {"3", "3"}, {kUnsaved, ""}, kExitScriptOver, {}},
+        // With no program menu to start: the lost scores first, then why it did not start.
+        UnsavedCase{"TwoTwice",
+                    {"2", "2"},
+                    {kUnsaved},
+                    1,
+                    {kReport, "lexomar: CANNOT FIND PROGRAM HUBLIST"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A front-end that acts once, the first time the program waits for a typed line (the first
 // showing of the menu), as a teacher would between two saves.

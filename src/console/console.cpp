@@ -256,9 +256,10 @@ std::string Console::timeOfDay() const {
   return text;
 }
 
-void Console::runProgram(const std::string& name) {
+void Console::runProgram(const std::string& name, std::string_view report) {
   checkPoint();
   frontend_.restore();
+  if (!report.empty()) std::cerr << "lexomar: " << report << std::endl;
   const std::string failure = StartProgramInPlace(name);
   fail(failure);
 }

@@ -75,7 +75,9 @@ class Console {
   std::string date() const;       // "12-31-1996"
   std::string timeOfDay() const;  // "23:59:59"
 
-  [[noreturn]] void runProgram(const std::string& name);
+  // Gives the display back and starts `name` in place of this program; a non-empty `report` is
+  // written to standard error first, as one line.
+  [[noreturn]] void runProgram(const std::string& name, std::string_view report = {});
   [[noreturn]] void end();
   [[noreturn]] void fail(std::string_view what);
 

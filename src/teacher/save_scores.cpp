@@ -19,9 +19,10 @@ std::string WriteScoresFile(Console& console, const ProgramState& state) {
 void SaveScores(Console& console, const ProgramState& state) {
   for (;;) {
     // The menu names why the save failed in one row; the whole text is for the error report.
-    const bool saved = WriteScoresFile(console, state).empty();
-    const std::string failedSave = saved ? "" : "NOT SAVED: " + console.textFile().reason();
-    if (TeachersMenu(console, failedSave) == TeacherChoice::kRunAgain) return;
+    const std::string failure = WriteScoresFile(console, state);
+    const std::string failedSave =
+        failure.empty() ? "" : "NOT SAVED: " + console.textFile().reason();
+    if (TeachersMenu(console, failedSave, failure) == TeacherChoice::kRunAgain) return;
   }
 }
 

@@ -22,7 +22,13 @@ std::string FailedSaveLine(std::string_view failedSave) {
   return line;
 }
 
-TeacherChoice TeachersMenu(Console& console, std::string_view failedSave) {
+TeacherChoice TeachersMenu(Console& console, std::string_view failedSave,
+                           std::string_view failureReport) {
+  const bool unsaved = !failedSave.empty();
+  const std::string report =
+      "SCORES NOT SAVED: " + std::string(failureReport.empty() ? failedSave : failureReport);
+  // A choice that would lose the unsaved run, entered once: the same choice again takes it.
+  std::string warnedChoice;
   for (;;) {
     console.clear();
     console.locate(5, 1);
@@ -35,17 +41,26 @@ TeacherChoice TeachersMenu(Console& console, std::string_view failedSave) {
     console.printLine("3. RUN THIS PROGRAM AGAIN");
     console.locate(18, 1);
     console.printLine("4. SAVE SCORES");
-    if (!failedSave.empty()) {
+    if (unsaved) {
       // The run is not lost: the teacher can clear the cause and save again.
       console.locate(kFailedSaveRow, 1);
-      console.print(FailedSaveLine(failedSave));
+      console.print(warnedChoice.empty() ? FailedSaveLine(failedSave) : kUnsavedWarning);
     }
     console.locate(kPromptRow, 1);
     const std::string menuChoice = TextField(console.lineInput("YOUR CHOICE: "));
-    if (menuChoice == "1") console.end();
-    if (menuChoice == "2") console.runProgram(kProgramMenuName);
+    const bool leavesTheRun = menuChoice == "1" || menuChoice == "2" || menuChoice == "3";
+    if (unsaved && leavesTheRun && menuChoice != warnedChoice) {
+      warnedChoice = menuChoice;
+      continue;
+    }
+    if (menuChoice == "1") {
+      if (unsaved) console.fail(report);
+      console.end();
+    }
+    if (menuChoice == "2") console.runProgram(kProgramMenuName, unsaved ? report : "");
     if (menuChoice == "3") return TeacherChoice::kRunAgain;
     if (menuChoice == "4") return TeacherChoice::kSaveScores;
+    warnedChoice.clear();
   }
 }
 

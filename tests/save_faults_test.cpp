@@ -155,11 +155,16 @@ class SteppedRun {
     bool writerCame = false;
     bool done = false;
     char buffer[65536];
-    while (!done && Clock::now() < limit && !ended()) {
+    while (!done && Clock::now() < limit) {
       pollfd wanted{fd, POLLIN, 0};
       // Linux reports no hang-up on a FIFO whose writer has not come yet.
       if (::poll(&wanted, 1, 50) < 0 && errno != EINTR) break;
-      if (wanted.revents == 0) continue;
+      // A program that wrote its picture and ended at once has left the picture in the FIFO:
+      // only a program that ended with nothing written never comes.
+      if (wanted.revents == 0) {
+        if (ended()) break;
+        continue;
+      }
       writerCame = true;
       for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -250,6 +250,26 @@ TEST(Cp437Test, PrintableCodesRoundTripThroughUtf8) {
   EXPECT_EQ(DecodeAll(all), expected);
 }
 
+// A single code point, as the terminal reads it, maps by the same rule as decoded text.
+TEST(Cp437Test, CodePointsMapLikeDecodedText) {
+  const std::vector<std::pair<char32_t, std::optional<std::uint8_t>>> cases = {
+      {U'A', 'A'},
+      {U' ', ' '},
+      {U'~', '~'},
+      {U'\t', 9},
+      {U'\u00C4', 0x8E},
+      {U'\u00E9', 0x82},
+      {U'\n', std::nullopt},
+      {0x7F, std::nullopt},
+      {U'\u00C7', std::nullopt},
+      {U'\u20AC', std::nullopt},
+      {0x110000, std::nullopt},
+  };
+  for (const auto& [codePoint, code] : cases) {
+    EXPECT_EQ(Cp437OfCodePoint(codePoint), code) << "U+" << std::hex << std::uint32_t{codePoint};
+  }
+}
+
 TEST(Cp437Test, TextMixesKeptAndDroppedCharacters) {
   // "Grüße\tÅsa\n": ß has no code, the tab is kept and the line end is dropped.
   EXPECT_EQ(

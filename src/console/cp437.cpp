@@ -103,8 +103,13 @@ std::optional<std::uint8_t> NextCp437(std::string_view utf8, std::size_t& positi
     return std::nullopt;
   }
   position += length;
+  return Cp437OfCodePoint(*codePoint);
+}
+
+std::optional<std::uint8_t> Cp437OfCodePoint(char32_t codePoint) {
+  if (IsPrintableAscii(codePoint) || codePoint == kTab) return static_cast<std::uint8_t>(codePoint);
   for (const Letter& letter : kLetters) {
-    if (letter.codePoint == *codePoint) return letter.code;
+    if (letter.codePoint == codePoint) return letter.code;
   }
   return std::nullopt;
 }

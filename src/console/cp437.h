@@ -22,6 +22,10 @@ std::string Cp437ToUtf8(std::uint8_t code);
 // `position` as it is.
 std::optional<std::uint8_t> NextCp437(std::string_view utf8, std::size_t& position);
 
+// The code page 437 byte of one Unicode code point, by the same rule as NextCp437: ASCII
+// 32..126, tab (9) and the Nordic and German letters; std::nullopt for any other code point.
+std::optional<std::uint8_t> Cp437OfCodePoint(char32_t codePoint);
+
 // True for the codes that a keyboard types as a printable character: 32..126 and the Nordic
 // and German letters.
 bool IsPrintableCp437(std::uint8_t code);

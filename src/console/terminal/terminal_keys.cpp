@@ -3,7 +3,6 @@
 #include <curses.h>
 
 #include <array>
-#include <string>
 #include <utility>
 
 #include "console/cp437.h"
@@ -12,39 +11,19 @@ namespace lexomar {
 
 namespace {
 constexpr std::array<std::pair<int, std::uint8_t>, 12> kEditingKeys{{
-    {KEY_HOME, 71},
-    {KEY_UP, 72},
-    {KEY_PPAGE, 73},
-    {KEY_LEFT, 75},
-    {KEY_RIGHT, 77},
-    {KEY_END, 79},
-    {KEY_DOWN, 80},
-    {KEY_NPAGE, 81},
-    {KEY_IC, 82},
-    {KEY_DC, 83},
-    {KEY_F(11), 133},
-    {KEY_F(12), 134},
+    {KEY_HOME, keys::kScanHome},
+    {KEY_UP, keys::kScanUp},
+    {KEY_PPAGE, keys::kScanPageUp},
+    {KEY_LEFT, keys::kScanLeft},
+    {KEY_RIGHT, keys::kScanRight},
+    {KEY_END, keys::kScanEnd},
+    {KEY_DOWN, keys::kScanDown},
+    {KEY_NPAGE, keys::kScanPageDown},
+    {KEY_IC, keys::kScanInsert},
+    {KEY_DC, keys::kScanDelete},
+    {KEY_F(11), keys::kScanF11},
+    {KEY_F(12), keys::kScanF12},
 }};
-
-std::string Utf8Of(char32_t codePoint) {
-  std::string text;
-  if (codePoint < 0x80) {
-    text += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    text += static_cast<char>(0xC0 | (codePoint >> 6));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    text += static_cast<char>(0xE0 | (codePoint >> 12));
-    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (codePoint >> 18));
-    text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  return text;
-}
 }  // namespace
 
 std::optional<Key> KeyFromCurses(bool isKeyCode, unsigned value) {
@@ -74,10 +53,7 @@ std::optional<Key> KeyFromCurses(bool isKeyCode, unsigned value) {
     default:
       break;
   }
-  if (value > 0x10FFFF) return std::nullopt;
-  const std::string utf8 = Utf8Of(static_cast<char32_t>(value));
-  std::size_t position = 0;
-  const auto code = NextCp437(utf8, position);
+  const auto code = Cp437OfCodePoint(static_cast<char32_t>(value));
   if (code && IsPrintableCp437(*code)) return Key::Character(*code);
   return std::nullopt;
 }

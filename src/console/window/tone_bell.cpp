@@ -1,5 +1,7 @@
 #include "console/window/tone_bell.h"
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <vector>
 

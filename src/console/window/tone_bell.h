@@ -3,7 +3,7 @@
 // waits; where no audio device can be opened the bell is silent and nothing fails.
 #pragma once
 
-#include <SDL.h>
+#include <cstdint>
 
 #include "console/frontend.h"
 
@@ -34,7 +34,7 @@ class ToneBell {
 
   bool audioTried_ = false;
   bool audioAvailable_ = false;
-  SDL_AudioDeviceID device_ = 0;
+  std::uint32_t device_ = 0;  // SDL's audio device number; 0 for none
   Counts closeAt_ = 0;
   bool heard_ = false;
 };

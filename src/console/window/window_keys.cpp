@@ -1,5 +1,7 @@
 #include "console/window/window_keys.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <utility>
 
@@ -8,13 +10,19 @@
 namespace lexomar {
 
 namespace {
-// The scan codes of a PC keyboard for the keys that reach the poll as code 0 and a scan code.
+// The function, arrow and editing keys that reach the poll as code 0 and a scan code.
 constexpr std::array<std::pair<SDL_Keycode, std::uint8_t>, 22> kSpecialKeys{{
-    {SDLK_F1, 59},     {SDLK_F2, 60},     {SDLK_F3, 61},   {SDLK_F4, 62},   {SDLK_F5, 63},
-    {SDLK_F6, 64},     {SDLK_F7, 65},     {SDLK_F8, 66},   {SDLK_F9, 67},   {SDLK_F10, 68},
-    {SDLK_F11, 133},   {SDLK_F12, 134},   {SDLK_HOME, 71}, {SDLK_UP, 72},   {SDLK_PAGEUP, 73},
-    {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},  {SDLK_END, 79},  {SDLK_DOWN, 80}, {SDLK_PAGEDOWN, 81},
-    {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
+    {SDLK_F1, keys::kScanF1},         {SDLK_F2, keys::kScanF1 + 1},
+    {SDLK_F3, keys::kScanF1 + 2},     {SDLK_F4, keys::kScanF1 + 3},
+    {SDLK_F5, keys::kScanF1 + 4},     {SDLK_F6, keys::kScanF1 + 5},
+    {SDLK_F7, keys::kScanF1 + 6},     {SDLK_F8, keys::kScanF1 + 7},
+    {SDLK_F9, keys::kScanF1 + 8},     {SDLK_F10, keys::kScanF10},
+    {SDLK_F11, keys::kScanF11},       {SDLK_F12, keys::kScanF12},
+    {SDLK_HOME, keys::kScanHome},     {SDLK_UP, keys::kScanUp},
+    {SDLK_PAGEUP, keys::kScanPageUp}, {SDLK_LEFT, keys::kScanLeft},
+    {SDLK_RIGHT, keys::kScanRight},   {SDLK_END, keys::kScanEnd},
+    {SDLK_DOWN, keys::kScanDown},     {SDLK_PAGEDOWN, keys::kScanPageDown},
+    {SDLK_INSERT, keys::kScanInsert}, {SDLK_DELETE, keys::kScanDelete},
 }};
 }  // namespace
 

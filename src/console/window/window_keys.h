@@ -3,13 +3,13 @@
 // keys come from the key presses.
 #pragma once
 
-#include <SDL.h>
-
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "console/key.h"
+
+struct SDL_Keysym;
 
 namespace lexomar {
 

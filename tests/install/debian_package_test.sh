@@ -48,6 +48,8 @@ admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 : > "$admin/available"
 for name in $names; do
+  # Of alternatives, those installed here.
+  dpkg-query -W -f '${Status}' "$name" 2>/dev/null | grep -q 'install ok installed' || continue
   dpkg-query -s "$name" >> "$admin/status"
   echo >> "$admin/status"
   : > "$admin/info/$(dpkg-query -W -f '${binary:Package}' "$name").list"

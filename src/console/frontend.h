@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <optional>
 
@@ -34,6 +35,26 @@ struct FrontendEvent {
   enum class Type { kKey, kQuit };
   Type type = Type::kKey;
   Key key{};
+
+  static FrontendEvent KeyPress(Key key) { return FrontendEvent{Type::kKey, key}; }
+  // The window closed, the terminal gone, a stop signal.
+  static FrontendEvent Quit() { return FrontendEvent{Type::kQuit, Key{}}; }
+};
+
+// The events a real-time front-end has taken from its platform and not yet handed over, oldest
+// first.
+class PendingEvents {
+ public:
+  void push(const FrontendEvent& event) { events_.push_back(event); }
+  std::optional<FrontendEvent> take() {
+    if (events_.empty()) return std::nullopt;
+    const FrontendEvent next = events_.front();
+    events_.pop_front();
+    return next;
+  }
+
+ private:
+  std::deque<FrontendEvent> events_;
 };
 
 class Frontend {

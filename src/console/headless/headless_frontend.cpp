@@ -22,7 +22,8 @@ bool HeadlessFrontend::awaitedTextShows(const ScriptCommand& command) const {
     return bytes;
   };
   if (command.row != 0) {
-    return rowBytes(command.row).compare(command.column - 1, command.text.size(), command.text) == 0;
+    return rowBytes(command.row).compare(command.column - 1, command.text.size(), command.text) ==
+           0;
   }
   for (int row = 1; row <= kTextRows; ++row) {
     if (rowBytes(row).find(command.text) != std::string::npos) return true;
@@ -87,7 +88,7 @@ std::optional<FrontendEvent> HeadlessFrontend::waitEvent(Counts deadline, WaitKi
     if (!keys_.empty()) {
       const Key key = keys_.front();
       keys_.pop_front();
-      return FrontendEvent{FrontendEvent::Type::kKey, key};
+      return FrontendEvent::KeyPress(key);
     }
     const bool waitsForKeys = kind != WaitKind::kPause;
     if (scriptOver()) {

@@ -21,12 +21,6 @@
 namespace lexomar {
 
 namespace {
-FrontendEvent QuitEvent() {
-  return FrontendEvent{FrontendEvent::Type::kQuit, Key{}};
-}
-FrontendEvent KeyEvent(Key key) {
-  return FrontendEvent{FrontendEvent::Type::kKey, key};
-}
 
 // A wait without a deadline sleeps until an input or a signal wakes it.
 constexpr int kSleepWithoutEnd = -1;
@@ -180,22 +174,18 @@ void TerminalFrontend::readKeys() {
   }
   // Keys typed while the screen cannot be seen are dropped: nobody knows what they would do.
   if (tooSmall_) return;
-  for (const Key& key : JoinEscapeZero(readTogether)) pending_.push_back(KeyEvent(key));
+  for (const Key& key : JoinEscapeZero(readTogether)) pending_.push(FrontendEvent::KeyPress(key));
 }
 
 std::optional<FrontendEvent> TerminalFrontend::waitEvent(Counts deadline, WaitKind) {
-  if (terminal_ == nullptr) return QuitEvent();  // restored: nothing can come any more
+  if (terminal_ == nullptr) return FrontendEvent::Quit();  // restored: nothing can come any more
   for (;;) {
     signals_->drain();
-    if (signals_->takeStop()) pending_.push_back(QuitEvent());
+    if (signals_->takeStop()) pending_.push(FrontendEvent::Quit());
     if (signals_->takeResize()) takeNewSize();
     readKeys();
     showIfChanged();
-    if (!pending_.empty()) {
-      const FrontendEvent next = pending_.front();
-      pending_.pop_front();
-      return next;
-    }
+    if (auto next = pending_.take()) return next;
     // While the terminal is too small the program is held: it goes on once it can be seen.
     if (!tooSmall_ && clock_.now() >= deadline) return std::nullopt;
     const int sleepMs = tooSmall_ || deadline == kForever
@@ -204,7 +194,7 @@ std::optional<FrontendEvent> TerminalFrontend::waitEvent(Counts deadline, WaitKi
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wakeDescriptor(), POLLIN, 0}};
     const int count = poll(watched, signals_->wakeDescriptor() >= 0 ? 2 : 1, sleepMs);
     if (count > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-      return QuitEvent();  // the terminal is gone
+      return FrontendEvent::Quit();  // the terminal is gone
     }
   }
 }

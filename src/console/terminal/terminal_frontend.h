@@ -3,7 +3,6 @@
 // ncurses, the bell as the terminal's bell. The terminal is given back as it was found.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,7 +59,7 @@ class TerminalFrontend final : public Frontend {
   bool redraw_ = true;
   std::uint64_t shownVersion_ = 0;
   std::map<std::pair<short, short>, int> pairs_;
-  std::deque<FrontendEvent> pending_;
+  PendingEvents pending_;
 };
 
 }  // namespace lexomar

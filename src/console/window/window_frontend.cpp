@@ -71,12 +71,6 @@ bool DriverHasFramebuffer() {
   return DriverIs({"x11", "offscreen"});
 }
 
-FrontendEvent QuitEvent() {
-  return FrontendEvent{FrontendEvent::Type::kQuit, Key{}};
-}
-FrontendEvent KeyEvent(Key key) {
-  return FrontendEvent{FrontendEvent::Type::kKey, key};
-}
 }  // namespace
 
 std::unique_ptr<WindowFrontend> WindowFrontend::Open(const ScreenStore& store, std::string& error) {
@@ -145,12 +139,12 @@ void WindowFrontend::toggleFullScreen() {
 void WindowFrontend::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      pending_.push_back(QuitEvent());
+      pending_.push(FrontendEvent::Quit());
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          pending_.push_back(QuitEvent());
+          pending_.push(FrontendEvent::Quit());
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -166,11 +160,12 @@ void WindowFrontend::handle(const SDL_Event& event) {
       if (IsFullScreenToggle(event.key.keysym)) {
         if (event.key.repeat == 0) toggleFullScreen();
       } else if (const auto key = KeyFromPress(event.key.keysym)) {
-        pending_.push_back(KeyEvent(*key));
+        pending_.push(FrontendEvent::KeyPress(*key));
       }
       break;
     case SDL_TEXTINPUT:
-      for (const Key& key : KeysFromText(event.text.text)) pending_.push_back(KeyEvent(key));
+      for (const Key& key : KeysFromText(event.text.text))
+        pending_.push(FrontendEvent::KeyPress(key));
       break;
     default:
       break;
@@ -214,18 +209,14 @@ void WindowFrontend::showIfChanged() {
 }
 
 std::optional<FrontendEvent> WindowFrontend::waitEvent(Counts deadline, WaitKind) {
-  if (window_ == nullptr) return QuitEvent();  // restored: nothing can come any more
+  if (window_ == nullptr) return FrontendEvent::Quit();  // restored: nothing can come any more
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
-    if (signals_->takeNoted()) pending_.push_back(QuitEvent());
+    if (signals_->takeNoted()) pending_.push(FrontendEvent::Quit());
     showIfChanged();
     bell_->service(clock_.now());
-    if (!pending_.empty()) {
-      const FrontendEvent next = pending_.front();
-      pending_.pop_front();
-      return next;
-    }
+    if (auto next = pending_.take()) return next;
     Counts wakeAt = deadline;
     if (bell_->playing()) wakeAt = std::min(wakeAt, bell_->closeAt());
     // SDL's wait may return before its time; the loop then waits again for the rest. It wakes

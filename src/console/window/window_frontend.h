@@ -2,7 +2,6 @@
 // the bell as a short tone, and the wait asleep in SDL's event wait.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +46,7 @@ class WindowFrontend final : public Frontend {
   bool waitsAsleep_ = false;  // SDL's event wait sleeps with this video driver
   std::unique_ptr<WindowSignals> signals_;
   std::unique_ptr<ToneBell> bell_;
-  std::deque<FrontendEvent> pending_;
+  PendingEvents pending_;
   std::uint64_t shownVersion_ = 0;
   bool redraw_ = true;
 };

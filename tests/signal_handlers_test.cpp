@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace lexomar {
@@ -67,12 +70,44 @@ TEST(SignalHandlers, TheFirstFoundHandlerComesBackLast) {
 }
 
 TEST(SignalHandlers, StopSignalsAllGetTheHandler) {
+  const std::vector<int> stopSignals = StopSignals();
   std::vector<Preset> presets;
-  presets.reserve(std::size(kStopSignals));
-  for (const int signal : kStopSignals) presets.emplace_back(signal, SIG_DFL);
+  presets.reserve(stopSignals.size());
+  for (const int signal : stopSignals) presets.emplace_back(signal, SIG_DFL);
   SignalHandlers handlers;
   handlers.installStopSignals(Noting, SA_RESTART);
-  for (const int signal : kStopSignals) EXPECT_EQ(Current(signal), Noting) << signal;
+  for (const int signal : stopSignals) EXPECT_EQ(Current(signal), Noting) << signal;
+}
+
+// Every signal whose default ends the process from outside it is a stop signal, or ignored for
+// the whole run; only the faults of the program's own instructions are neither.
+TEST(SignalHandlers, NoSignalThatWouldEndTheRunIsLeftOut) {
+  const std::vector<int> faults = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+  const std::vector<int> cannotBeCaught = {SIGKILL, SIGSTOP};
+  // Their default is to stop, go on, or nothing.
+  const std::vector<int> harmless = {SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH};
+  std::vector<int> covered = StopSignals();
+  covered.insert(covered.end(), std::begin(kRunIgnoredSignals), std::end(kRunIgnoredSignals));
+  for (const auto* list : {&faults, &cannotBeCaught, &harmless}) {
+    covered.insert(covered.end(), list->begin(), list->end());
+  }
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    // 32 and 33 belong to the C library's threads and are not signals a program gets.
+    if (signal > SIGSYS && signal < SIGRTMIN) continue;
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), signal), 1) << strsignal(signal);
+  }
+}
+
+// Ignored for the run, and what was found back before another program takes the process.
+TEST(SignalHandlers, RunIgnoredSignalsComeBackAsFound) {
+  const Preset pipe(SIGPIPE, FoundBefore);
+  const Preset fileSize(SIGXFSZ, SIG_DFL);
+  IgnoreRunSignals();
+  EXPECT_EQ(Current(SIGPIPE), SIG_IGN);
+  EXPECT_EQ(Current(SIGXFSZ), SIG_IGN);
+  RestoreRunSignals();
+  EXPECT_EQ(Current(SIGPIPE), FoundBefore);
+  EXPECT_EQ(Current(SIGXFSZ), SIG_DFL);
 }
 
 }  // namespace

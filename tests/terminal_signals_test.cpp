@@ -1,7 +1,7 @@
-// The terminal front-end told to stop by SIGTERM, SIGHUP or SIGINT at every stage of a run, in a
-// detached tmux session: the program ends at once with status 0, the terminal is given back as
-// it was found (its settings, the screen it had before), and the scores file is written, whole,
-// once the lesson has begun, and never before.
+// The terminal front-end told to stop by SIGTERM, SIGHUP, SIGINT or any other signal that would
+// end it, at every stage of a run, in a detached tmux session: the program ends at once with status
+// 0, the terminal is given back as it was found (its settings, the screen it had before), and the
+// scores file is written, whole, once the lesson has begun, and never before.
 #if LEXOMAR_HAVE_TERMINAL
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -191,7 +191,8 @@ struct Outcome {
   std::string scores;
 };
 
-Outcome StopWithSignal(const Stage& stage, int number) {
+// With `ignoredBefore`, that signal comes first, and the drill must live on past it.
+Outcome StopWithSignal(const Stage& stage, int number, int ignoredBefore = 0) {
   Outcome outcome;
   const DrillInTmux drill(std::string("terminal-stop-") + stage.name + "-" +
                           std::to_string(number));
@@ -200,6 +201,13 @@ Outcome StopWithSignal(const Stage& stage, int number) {
     return outcome;
   }
   if (stage.savedAlready) fs::remove(drill.folder() / kScoresFile);
+  if (ignoredBefore != 0) {
+    if (!drill.signal(ignoredBefore)) {
+      outcome.notReached = drill.dump();
+      return outcome;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
   const auto sent = Clock::now();
   if (!drill.signal(number) || !drill.waitForText("AFTER THE DRILL")) {
     outcome.notReached = drill.dump();
@@ -284,7 +292,7 @@ TEST_P(TerminalStopSignal, EndsAtOnceGivesTheTerminalBackAndKeepsTheLesson) {
       {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
   std::vector<std::future<Outcome>> running;
   for (const auto& [number, name] : signals) {
-    running.push_back(std::async(std::launch::async, StopWithSignal, stage, number));
+    running.push_back(std::async(std::launch::async, StopWithSignal, stage, number, 0));
   }
   for (std::size_t i = 0; i < signals.size(); ++i) {
     SCOPED_TRACE(signals[i].second);
@@ -300,6 +308,26 @@ TEST(TerminalQuitKey, EndsLikeTheOtherStopSignals) {
   if (!TmuxExists()) GTEST_SKIP() << "no tmux";
   const Stage& stage = StageNamed("SpellingMarker");
   ExpectAWellEndedStop(stage, StopWithSignal(stage, SIGQUIT));
+}
+
+// Every other signal whose default would end the program ends it as SIGTERM does, each in a
+// terminal of its own, side by side; SIGPIPE is ignored, and the drill goes on until SIGTERM.
+TEST(TerminalOtherSignals, EndLikeSigtermAndSigpipeIsIgnored) {
+  if (!TmuxExists()) GTEST_SKIP() << "no tmux";
+  const Stage& stage = StageNamed("SpellingMarker");
+  const std::vector<std::pair<int, const char*>> signals = {
+      {SIGUSR1, "SIGUSR1"},   {SIGUSR2, "SIGUSR2"},  {SIGALRM, "SIGALRM"}, {SIGVTALRM, "SIGVTALRM"},
+      {SIGPROF, "SIGPROF"},   {SIGXCPU, "SIGXCPU"},  {SIGPOLL, "SIGPOLL"}, {SIGPWR, "SIGPWR"},
+      {SIGRTMIN, "SIGRTMIN"}, {SIGRTMAX, "SIGRTMAX"}};
+  std::vector<std::future<Outcome>> running;
+  for (const auto& [number, name] : signals) {
+    running.push_back(std::async(std::launch::async, StopWithSignal, stage, number, 0));
+  }
+  running.push_back(std::async(std::launch::async, StopWithSignal, stage, SIGTERM, SIGPIPE));
+  for (std::size_t i = 0; i < running.size(); ++i) {
+    SCOPED_TRACE(i < signals.size() ? signals[i].second : "SIGPIPE, then SIGTERM");
+    ExpectAWellEndedStop(stage, running[i].get());
+  }
 }
 
 // The process has ended: gone, or a zombie that nobody has reaped yet.

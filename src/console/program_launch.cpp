@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "console/signal_handlers.h"
+
 namespace lexomar {
 
 namespace {
@@ -71,10 +73,12 @@ std::string StartProgramInPlace(const std::string& name) {
     return "CANNOT FIND PROGRAM " + name;
   }
   char* const arguments[] = {const_cast<char*>(name.c_str()), nullptr};
-  // An ignored signal stays ignored across exec: the other program gets the usual default back.
-  const auto previous = std::signal(SIGXFSZ, SIG_DFL);
+  // An ignored signal stays ignored across exec: the other program gets what this one found.
+  RestoreRunSignals();
   ::execv(path->c_str(), arguments);
-  std::signal(SIGXFSZ, previous);
+  const int execError = errno;
+  IgnoreRunSignals();
+  errno = execError;
   std::string reason = std::strerror(errno);
   for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return "CANNOT START PROGRAM " + name + " (" + *path + "): " + reason;

@@ -1,6 +1,38 @@
 #include "console/signal_handlers.h"
 
+#include <iterator>
+
 namespace lexomar {
+
+namespace {
+struct sigaction runIgnoredFound[std::size(kRunIgnoredSignals)];
+bool runIgnored = false;
+}  // namespace
+
+std::vector<int> StopSignals() {
+  std::vector<int> signals(std::begin(kStopSignals), std::end(kStopSignals));
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  return signals;
+}
+
+void IgnoreRunSignals() {
+  if (runIgnored) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (std::size_t i = 0; i < std::size(kRunIgnoredSignals); ++i) {
+    sigaction(kRunIgnoredSignals[i], &ignore, &runIgnoredFound[i]);
+  }
+  runIgnored = true;
+}
+
+void RestoreRunSignals() {
+  if (!runIgnored) return;
+  for (std::size_t i = 0; i < std::size(kRunIgnoredSignals); ++i) {
+    sigaction(kRunIgnoredSignals[i], &runIgnoredFound[i], nullptr);
+  }
+  runIgnored = false;
+}
 
 void SignalHandlers::install(int signal, Handler handler, int flags, bool keepIgnored) {
   struct sigaction current {};
@@ -15,7 +47,7 @@ void SignalHandlers::install(int signal, Handler handler, int flags, bool keepIg
 }
 
 void SignalHandlers::installStopSignals(Handler handler, int flags) {
-  for (const int signal : kStopSignals) install(signal, handler, flags, true);
+  for (const int signal : StopSignals()) install(signal, handler, flags, true);
 }
 
 void SignalHandlers::restore() {

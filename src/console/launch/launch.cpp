@@ -17,6 +17,7 @@
 #include "console/console_exit.h"
 #include "console/headless/headless_frontend.h"
 #include "console/headless/script.h"
+#include "console/signal_handlers.h"
 #if LEXOMAR_HAVE_WINDOW
 #include "console/window/window_frontend.h"
 #endif
@@ -164,8 +165,8 @@ int RunChosen(const ConsoleProgram& program) {
 
 int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program) {
   // Under a file-size limit a write past it then fails, and the save reports it, instead of the
-  // signal ending the program half way through the scores file.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // signal ending the program half way through the scores file; likewise a closed pipe.
+  IgnoreRunSignals();
   std::string scriptPath;
   FrontendChoice choice = FrontendChoice::kAutomatic;
   for (int i = 1; i < argc; ++i) {

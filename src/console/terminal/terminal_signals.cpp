@@ -34,10 +34,8 @@ TerminalSignals::TerminalSignals() {
     pipe_[0] = pipe_[1] = -1;
   }
   wakeWriteEnd = pipe_[1];
+  // SIGQUIT among them: Ctrl+\ is as easy to type as Ctrl+C.
   handlers_.installStopSignals(NoteSignal, SA_RESTART);
-  // SIGQUIT too: Ctrl+\ is as easy to type as Ctrl+C, and its default would leave the terminal
-  // in the program's modes and lose the lesson.
-  handlers_.install(SIGQUIT, NoteSignal, SA_RESTART, true);
   handlers_.install(SIGWINCH, NoteSignal, SA_RESTART, false);
 }
 

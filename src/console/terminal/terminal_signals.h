@@ -1,4 +1,5 @@
-// The signals the terminal front-end listens for: the stop signals and SIGQUIT end the program,
+// The signals the terminal front-end listens for: the stop signals (Ctrl+\'s SIGQUIT among them)
+// end the program,
 // SIGWINCH tells of a new terminal size. The handlers only note the signal and write a byte to a
 // pipe, so that the front-end's wait, which also watches the pipe, wakes at once; everything
 // else happens in the program's own flow.

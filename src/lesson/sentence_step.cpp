@@ -5,6 +5,7 @@
 #include "lesson/choice_routines.h"
 #include "lesson/question_header.h"
 #include "lesson/question_steps.h"
+#include "state/score_list.h"
 
 namespace lexomar {
 
@@ -45,12 +46,7 @@ void ShowWrongTry(Console& console, ProgramState& state) {
 void ShowScoreList(Console& console, const StudentRoster& roster) {
   console.clear();
   console.locate(10, 1);
-  for (int k = 1; k <= roster.studentCount; ++k) {
-    console.print(roster.students[k].loginName);
-    console.print("     SCORE: ");
-    console.printNumber(roster.students[k].score);
-    console.printLine();
-  }
+  PrintScoreList(console, roster);
 }
 
 void ShowRightAnswer(Console& console, ProgramState& state) {

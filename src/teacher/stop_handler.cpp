@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/screen_store.h"
+#include "state/score_list.h"
 #include "teacher/save_scores.h"
 
 namespace lexomar {
@@ -21,13 +22,7 @@ void ShowStopScreen(Console& console, const ProgramState& state) {
   console.printNumber(static_cast<float>(state.questionNumber));
   console.printLine();
   console.printLine();
-  const StudentRoster& roster = state.roster;
-  for (int k = 1; k <= roster.studentCount; ++k) {
-    console.print(roster.students[k].loginName);
-    console.print("     SCORE: ");
-    console.printNumber(roster.students[k].score);
-    console.printLine();
-  }
+  PrintScoreList(console, state.roster);
   const std::string blankRow(kTextColumns, ' ');
   for (int flash = 1; flash <= kFlashes; ++flash) {
     console.locate(kCallRow, 1);

@@ -18,6 +18,13 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<unsigned char> rgb;  // three bytes a pixel, row after row
+
+  // The first of the three bytes of the pixel at (x, y), both within the picture.
+  unsigned char* pixel(int x, int y) {
+    return &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(x)) *
+                3];
+  }
 };
 
 bool ReadPicture(const char* path, Picture& picture) {
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
   Picture icon;
   icon.width = side * scale;
   icon.height = side * scale;
-  icon.rgb.resize(static_cast<std::size_t>(icon.width) * icon.height * 3);
+  icon.rgb.resize(static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height) * 3);
   for (int y = 0; y < icon.height; ++y) {
     for (int x = 0; x < icon.width; ++x) {
       const int squareX = x / scale - offsetX;
@@ -92,10 +99,8 @@ int main(int argc, char** argv) {
       // that the drill keeps blank, so its background.
       const int sourceX = inside ? left + squareX : screen.width - 1;
       const int sourceY = inside ? top + squareY : screen.height - 1;
-      const unsigned char* from =
-          &screen.rgb[(static_cast<std::size_t>(sourceY) * screen.width + sourceX) * 3];
-      unsigned char* to = &icon.rgb[(static_cast<std::size_t>(y) * icon.width + x) * 3];
-      std::copy(from, from + 3, to);
+      const unsigned char* from = screen.pixel(sourceX, sourceY);
+      std::copy(from, from + 3, icon.pixel(x, y));
     }
   }
   return WritePicture(argv[7], icon) ? 0 : 1;

@@ -1,5 +1,23 @@
 // LEXOMAR: a drill on how English nouns form their plurals.
+#include <iostream>
+
+#include "app/lesson_nouns.h"
 #include "app/start_program.h"
 #include "console/launch/launch.h"
 
-int main(int argc, char** argv) { return lexomar::RunConsoleProgram(argc, argv, lexomar::RunDrill); }
+int main(int argc, char** argv) {
+  using namespace lexomar;
+  LessonNouns nouns;
+  ProgramOptions options;
+  options.options.push_back(
+      {"--nouns", "FILE",
+       "ask the nouns of the CSV file FILE instead of the built-in ones;\n"
+       "it is checked in full first, and every error is named (exit status 2)",
+       [&](std::string_view path) { nouns.ChooseFile(path); }});
+  options.options.push_back({"--nouns-template", "",
+                             "write the built-in nouns as such a file to standard output",
+                             [&](std::string_view) { nouns.AskForTemplate(); }});
+  options.prepare = [&] { return nouns.Prepare(std::cout, std::cerr); };
+  return RunConsoleProgram(
+      argc, argv, [&](Console& console) { RunDrill(console, nouns.Nouns()); }, options);
+}

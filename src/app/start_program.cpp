@@ -15,7 +15,7 @@ void SetFixedTexts(FixedTexts& texts) {
   texts.overallScoresLine = std::string(40, ' ');
 }
 
-void StartProgram(Console& console) {
+void StartProgram(Console& console, const NounList& nouns) {
   ProgramState state;  // every number 0, every text and table empty
   console.reset();
   console.hideSoftKeys();
@@ -24,7 +24,7 @@ void StartProgram(Console& console) {
       [&] {
         console.setScreenMode();
         SetFixedTexts(state.fixedTexts);
-        LoadNounTable(state.nounTable);
+        LoadNounTable(state.nounTable, nouns);
         ShowCapsLockNotice(console);
         ShowTitleScreen(console);
         SignIn(console, state.roster);
@@ -42,8 +42,16 @@ void StartProgram(Console& console) {
       });
 }
 
+void StartProgram(Console& console) {
+  StartProgram(console, BuiltInNounList());
+}
+
+void RunDrill(Console& console, const NounList& nouns) {
+  for (;;) StartProgram(console, nouns);
+}
+
 void RunDrill(Console& console) {
-  for (;;) StartProgram(console);
+  RunDrill(console, BuiltInNounList());
 }
 
 }  // namespace lexomar

@@ -1,5 +1,6 @@
 #include "data/noun_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 
@@ -59,6 +60,29 @@ void LoadNounTable(NounTable& table, std::span<const std::string_view> items) {
     entry.sentence = reader.Next();
     entry.blankWord = reader.Next();
   }
+}
+
+void LoadNounTable(NounTable& table, std::span<const NounRecord> nouns) {
+  table = NounTable{};
+  const int count = static_cast<int>(std::min<std::size_t>(nouns.size(), kMostNouns));
+  for (int nounNumber = 1; nounNumber <= count; ++nounNumber) {
+    table[nounNumber] = nouns[static_cast<std::size_t>(nounNumber - 1)];
+  }
+  table[count + 1].singular = kEndMarker;
+}
+
+const NounList& BuiltInNounList() {
+  static const NounList nouns = [] {
+    NounTable table;
+    LoadNounTable(table);
+    NounList list;
+    for (int nounNumber = 1; nounNumber <= kNounSlots && table[nounNumber].singular != kEndMarker;
+         ++nounNumber) {
+      list.push_back(table[nounNumber]);
+    }
+    return list;
+  }();
+  return nouns;
 }
 
 }  // namespace lexomar

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lexomar {
 
@@ -34,6 +35,12 @@ struct NounTable {
   NounRecord& operator[](int nounNumber);
 };
 
+// The nouns of a lesson in the order they are asked, without the end marker.
+using NounList = std::vector<NounRecord>;
+
+// The noun table holds at most this many nouns: the end marker takes the slot after the last.
+inline constexpr int kMostNouns = kNounSlots - 1;
+
 // Empties the table and loads it from the first item of the built-in noun list.
 void LoadNounTable(NounTable& table);
 
@@ -42,5 +49,12 @@ void LoadNounTable(NounTable& table);
 // at a singular that is exactly "EOF" (that entry keeps it as the end marker) or after entry
 // kNounSlots, whichever comes first.
 void LoadNounTable(NounTable& table, std::span<const std::string_view> items);
+
+// Empties the table and loads the nouns from the first one, with the end marker behind the last.
+// Only the first kMostNouns of a longer list are loaded, so that the marker always has its slot.
+void LoadNounTable(NounTable& table, std::span<const NounRecord> nouns);
+
+// The built-in nouns, in list order, as a table would hold them.
+const NounList& BuiltInNounList();
 
 }  // namespace lexomar

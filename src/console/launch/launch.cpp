@@ -36,8 +36,9 @@ constexpr int kExitBadScript = 2;
 
 constexpr int kExitNoFrontend = 1;
 
+constexpr std::string_view kUsageLine = "Usage: lexomar [--window | --terminal | --script FILE]";
+
 constexpr std::string_view kUsage =
-    "Usage: lexomar [--window | --terminal | --script FILE]\n"
     "\n"
     "LEXOMAR, a drill on how English nouns form their plurals.\n"
     "With no option it opens a window where a display exists (DISPLAY or WAYLAND_DISPLAY\n"
@@ -46,7 +47,9 @@ constexpr std::string_view kUsage =
     "  --window       run in a window (SDL); Alt+Enter switches full screen on and off\n"
     "  --terminal     run in this terminal (at least 40 x 25); Esc then 0 is F10 too\n"
     "  --script FILE  run with no window and no terminal, keys from the key script FILE\n"
-    "                 (- reads standard input); the clock is virtual\n"
+    "                 (- reads standard input); the clock is virtual\n";
+
+constexpr std::string_view kUsageTail =
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
@@ -62,6 +65,40 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: the program's own (0 at its end), 2 for a bad script line, 3 when the\n"
     "script is over and the program waits for a key, 4 when an await fails.\n";
+
+constexpr std::size_t kOptionColumn = 17;
+
+// The usage text with the program's own options in their places.
+std::string Usage(const ProgramOptions& programOptions) {
+  std::string usage(kUsageLine);
+  std::string lines;
+  for (const ProgramOption& option : programOptions.options) {
+    std::string name = std::string(option.name);
+    if (!option.valueName.empty()) name += " " + std::string(option.valueName);
+    usage += " [" + name + "]";
+    std::string line = "  " + name;
+    // A name too long for its column puts the help on the line below.
+    if (line.size() + 2 > kOptionColumn) {
+      line += "\n" + std::string(kOptionColumn, ' ');
+    } else {
+      line.append(kOptionColumn - line.size(), ' ');
+    }
+    for (char c : option.help) {
+      line += c;
+      if (c == '\n') line.append(kOptionColumn, ' ');
+    }
+    lines += line + "\n";
+  }
+  return usage + "\n" + std::string(kUsage) + lines + std::string(kUsageTail);
+}
+
+const ProgramOption* FindProgramOption(const ProgramOptions& programOptions,
+                                       std::string_view name) {
+  for (const ProgramOption& option : programOptions.options) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
 
 int RunOn(Frontend& frontend, ScreenStore& store, const ConsoleProgram& program) {
   Console console(store, frontend);
@@ -163,7 +200,8 @@ int RunChosen(const ConsoleProgram& program) {
 }
 }  // namespace
 
-int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program) {
+int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
+                      const ProgramOptions& programOptions) {
   // Under a file-size limit a write past it then fails, and the save reports it, instead of the
   // signal ending the program half way through the scores file; likewise a closed pipe.
   IgnoreRunSignals();
@@ -172,12 +210,24 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") {
-      std::cout << kUsage;
+      std::cout << Usage(programOptions);
       return 0;
     }
     if (argument == "--version") {
       std::cout << "lexomar " << LEXOMAR_VERSION << '\n';
       return 0;
+    }
+    if (const ProgramOption* option = FindProgramOption(programOptions, argument)) {
+      if (option->valueName.empty()) {
+        option->take({});
+      } else if (i + 1 < argc) {
+        option->take(argv[++i]);
+      } else {
+        std::cerr << "lexomar: " << argument << " needs " << option->valueName
+                  << " (see lexomar --help)\n";
+        return kExitBadScript;
+      }
+      continue;
     }
     FrontendChoice chosen = FrontendChoice::kAutomatic;
     if (argument == "--script" && i + 1 < argc) {
@@ -197,6 +247,9 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program) {
       return kExitBadScript;
     }
     choice = chosen;
+  }
+  if (programOptions.prepare) {
+    if (const std::optional<int> status = programOptions.prepare()) return *status;
   }
   switch (choice) {
     case FrontendChoice::kScript:

@@ -1,0 +1,154 @@
+#include "data/csv_records.h"
+
+#include <cstddef>
+
+namespace lexomar {
+
+namespace {
+
+constexpr char kQuote = '"';
+
+// Walks the text byte by byte, counting lines. The structural characters (comma, quote, CR, LF,
+// "#") are all ASCII, so that UTF-8 text passes through untouched.
+class CsvScanner {
+ public:
+  explicit CsvScanner(std::string_view text) : text_(text) {}
+
+  CsvRecords Read() {
+    while (position_ < text_.size()) {
+      if (SkipsLine()) {
+        SkipToNextLine();
+        continue;
+      }
+      ReadRecord();
+      if (openQuote_) break;
+    }
+    return std::move(result_);
+  }
+
+ private:
+  bool AtEnd() const { return position_ >= text_.size(); }
+  char Peek() const { return text_[position_]; }
+
+  // A line end here: LF, or CR LF.
+  bool AtLineEnd() const {
+    if (AtEnd()) return false;
+    if (Peek() == '\n') return true;
+    return Peek() == '\r' && position_ + 1 < text_.size() && text_[position_ + 1] == '\n';
+  }
+
+  void PassLineEnd() {
+    if (Peek() == '\r') ++position_;
+    ++position_;
+    ++line_;
+  }
+
+  // A note ("#" first), or a line of nothing but blanks and tabs.
+  bool SkipsLine() const {
+    if (Peek() == '#') return true;
+    std::size_t at = position_;
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+    if (at >= text_.size() || text_[at] == '\n') return true;
+    return text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n';
+  }
+
+  void SkipToNextLine() {
+    while (!AtEnd() && !AtLineEnd()) ++position_;
+    if (!AtEnd()) PassLineEnd();
+  }
+
+  void Fault(int line, std::string message) {
+    result_.faults.push_back({line, std::move(message)});
+  }
+
+  void ReadRecord() {
+    CsvRecord record;
+    record.line = line_;
+    for (;;) {
+      std::string field;
+      const bool read = !AtEnd() && Peek() == kQuote ? ReadQuotedField(field, record.line)
+                                                     : ReadPlainField(field, record.line);
+      if (!read) {
+        if (!openQuote_) SkipToNextLine();
+        return;
+      }
+      record.fields.push_back(std::move(field));
+      if (AtEnd()) break;
+      if (AtLineEnd()) {
+        PassLineEnd();
+        break;
+      }
+      ++position_;  // the comma before the next field
+    }
+    if (!AllFieldsEmpty(record)) result_.records.push_back(std::move(record));
+  }
+
+  // A spreadsheet writes an empty row as commas alone: it is a blank line too.
+  static bool AllFieldsEmpty(const CsvRecord& record) {
+    for (const std::string& field : record.fields) {
+      if (!field.empty()) return false;
+    }
+    return true;
+  }
+
+  bool ReadPlainField(std::string& field, int recordLine) {
+    while (!AtEnd() && Peek() != ',' && !AtLineEnd()) {
+      if (Peek() == kQuote) {
+        Fault(recordLine,
+              "a quote (\") inside a field that does not begin with one; put the whole field in "
+              "quotes and write each quote in it twice (\"\")");
+        return false;
+      }
+      field += Peek();
+      ++position_;
+    }
+    return true;
+  }
+
+  bool ReadQuotedField(std::string& field, int recordLine) {
+    const int quoteLine = line_;
+    ++position_;  // the opening quote
+    for (;;) {
+      if (AtEnd()) {
+        Fault(quoteLine,
+              "a quote (\") opened on this line is never closed; end the field with a quote");
+        openQuote_ = true;
+        return false;
+      }
+      const char c = Peek();
+      if (c == kQuote) {
+        if (position_ + 1 < text_.size() && text_[position_ + 1] == kQuote) {
+          field += kQuote;
+          position_ += 2;
+          continue;
+        }
+        ++position_;  // the closing quote
+        break;
+      }
+      if (c == '\n') ++line_;
+      field += c;
+      ++position_;
+    }
+    if (!AtEnd() && Peek() != ',' && !AtLineEnd()) {
+      Fault(recordLine,
+            "text after the closing quote of a field; a field in quotes ends at its quote, and a "
+            "quote inside it is written twice (\"\")");
+      return false;
+    }
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t position_ = 0;
+  int line_ = 1;
+  bool openQuote_ = false;
+  CsvRecords result_;
+};
+
+}  // namespace
+
+CsvRecords ReadCsvRecords(std::string_view text) {
+  return CsvScanner(text).Read();
+}
+
+}  // namespace lexomar

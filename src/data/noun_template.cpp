@@ -1,0 +1,46 @@
+#include "data/noun_template.h"
+
+#include <array>
+#include <string_view>
+
+#include "data/noun_file_format.h"
+#include "data/screen_text.h"
+
+namespace lexomar {
+
+namespace {
+
+std::string Field(std::string_view screenText) {
+  const std::string text = FromScreenText(screenText);
+  const bool quoted =
+      text.find_first_of(",\"\r\n") != std::string::npos ||
+      (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '#'));
+  if (!quoted) return text;
+  std::string field = "\"";
+  for (char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + "\"";
+}
+
+std::string_view Label(const std::array<std::string_view, 4>& labels, float code) {
+  const int index = static_cast<int>(code) - 1;
+  return index >= 0 && index < 4 ? labels[static_cast<std::size_t>(index)] : std::string_view{};
+}
+
+}  // namespace
+
+std::string NounTemplate(std::span<const NounRecord> nouns) {
+  std::string csv = std::string(kNounFileHeader) + "\n";
+  for (const NounRecord& noun : nouns) {
+    csv += Field(noun.singular) + "," + Field(noun.plural) + "," +
+           std::string(Label(kSpellingLabels, noun.spelling)) + "," +
+           std::string(Label(kEndingLabels, noun.pronunciation)) + "," + Field(noun.sentence) +
+           "," + std::string(noun.blankWord == noun.singular ? kBlankSingular : kBlankPlural) +
+           "\n";
+  }
+  return csv;
+}
+
+}  // namespace lexomar

@@ -1,0 +1,28 @@
+// Text from a file in the screen's own characters: UTF-8 in, code page 437 out, one byte per
+// character as every text of the drill is held.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lexomar {
+
+struct ScreenText {
+  std::string text;   // the characters, one byte each, when `fault` is empty
+  std::string fault;  // what is wrong with the first character that the screen cannot take
+};
+
+// Printable ASCII and the letters Ä Ö Å Ü É ä ö å ü é map as the keyboard types them; a byte
+// sequence that is not UTF-8, a control character (the tab too) or any other character is a
+// fault that names it.
+ScreenText ToScreenText(std::string_view utf8);
+
+// The text back in UTF-8, for writing it to a file or a message.
+std::string FromScreenText(std::string_view screenText);
+
+// A text in double quotes for a message: cut to its first 30 characters ("..." after them), with
+// every character that is not printable ASCII or one of the drill's letters shown as "?", so that
+// a message never carries a control character to the terminal.
+std::string QuotedForMessage(std::string_view utf8);
+
+}  // namespace lexomar

@@ -1,5 +1,6 @@
 // The program menu that cannot be started: HUBLIST missing, not executable, a folder, only in
-// the current folder, or refused by the system when started. The teacher's "2" then ends the
+// the current folder, a dangling symbolic link or a loop of them, a script whose interpreter is
+// missing, or refused by the system when started. The teacher's "2" then ends the
 // program with a one-line report and a non-zero exit status, and leaves nothing half-done: the
 // scores file saved at the stop is whole and no temporary file stays beside it.
 #include <gtest/gtest.h>
@@ -84,6 +85,30 @@ const std::vector<HublistCase> kCases = {
        fs::permissions(places.installation / "HUBLIST", kExecutable);
      },
      true, "", "CANNOT START"},
+    {"ScriptWithAMissingInterpreter",
+     [](const Places& places) {
+       std::ofstream(places.onPath / "HUBLIST") << "#! /nonexistent/bin/menu-shell -e\n";
+       fs::permissions(places.onPath / "HUBLIST", kExecutable);
+     },
+     true, "", "): ITS INTERPRETER /nonexistent/bin/menu-shell IS MISSING"},
+    {"DanglingLinkBesideTheProgram",
+     [](const Places& places) {
+       fs::create_symlink("/nonexistent/HUBLIST.real", places.installation / "HUBLIST");
+     },
+     true, "", "): DANGLING SYMBOLIC LINK TO /nonexistent/HUBLIST.real"},
+    {"LinkLoopOnPath",
+     [](const Places& places) {
+       fs::create_symlink("HUBLIST.2", places.onPath / "HUBLIST");
+       fs::create_symlink("HUBLIST", places.onPath / "HUBLIST.2");
+     },
+     true, "", "): SYMBOLIC LINK LOOP"},
+    // The one beside the program is a dangling link, so the search goes on along PATH.
+    {"DanglingLinkBesideButOnPath",
+     [](const Places& places) {
+       fs::create_symlink("/nonexistent/HUBLIST.real", places.installation / "HUBLIST");
+       WriteMenu(places.onPath / "HUBLIST", "path", kExecutable);
+     },
+     true, "path", ""},
     // The one beside the program cannot run, so the search goes on along PATH.
     {"NotExecutableBesideButOnPath",
      [](const Places& places) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -48,9 +49,57 @@ std::vector<std::string> Candidates(const std::string& name) {
   return candidates;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+std::string UpperCaseError(int errorNumber) {
+  std::string reason = std::strerror(errorNumber);
+  for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return reason;
+}
+
+// Why something that stands at `path` is not a program to start, or nothing when nothing
+// stands there at all. A symbolic link is named as one: whatever it leads to is not there.
+std::optional<std::string> WhyNotAProgram(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) return std::nullopt;
+  struct stat target {};
+  if (S_ISLNK(link.st_mode) && ::stat(path.c_str(), &target) != 0) {
+    if (errno == ELOOP) return "SYMBOLIC LINK LOOP";
+    if (errno != ENOENT) return "SYMBOLIC LINK: " + UpperCaseError(errno);
+    std::error_code error;
+    const auto leadsTo = std::filesystem::read_symlink(path, error);
+    return "DANGLING SYMBOLIC LINK TO " + (error ? std::string("?") : leadsTo.string());
+  }
+  return "NOT AN EXECUTABLE FILE";
+}
+
+// The interpreter a script names on its "#!" line, or nothing for a file that is no script.
+std::optional<std::string> ScriptInterpreter(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string line;
+  if (!std::getline(file, line) || line.rfind("#!", 0) != 0) return std::nullopt;
+  std::istringstream words(line.substr(2));
+  std::string interpreter;
+  words >> interpreter;
+  return interpreter;
+}
+
+// Why the system refused to start the file at `path` with `errorNumber`. A missing interpreter
+// is reported by the system as a missing file, which would point at the file itself.
+std::string WhyNotStarted(const std::string& path, int errorNumber) {
+  const auto interpreter = ScriptInterpreter(path);
+  if (interpreter && (errorNumber == ENOENT || errorNumber == EACCES || errorNumber == ENOEXEC)) {
+    struct stat info {};
+    if (interpreter->empty()) return "ITS #! LINE NAMES NO INTERPRETER";
+    if (::stat(interpreter->c_str(), &info) != 0) {
+      return "ITS INTERPRETER " + *interpreter + " IS MISSING";
+    }
+    if (!S_ISREG(info.st_mode) || ::access(interpreter->c_str(), X_OK) != 0) {
+      return "ITS INTERPRETER " + *interpreter + " IS NOT AN EXECUTABLE FILE";
+    }
+  }
+  if (!interpreter && errorNumber == ENOENT) {
+    return "A FILE IT NEEDS TO START (ITS PROGRAM LOADER) IS MISSING";
+  }
+  return UpperCaseError(errorNumber);
 }
 }  // namespace
 
@@ -66,8 +115,8 @@ std::string StartProgramInPlace(const std::string& name) {
   if (!path) {
     // One that is there but cannot be run is named, so that the teacher knows what to mend.
     for (const std::string& candidate : Candidates(name)) {
-      if (Exists(candidate)) {
-        return "CANNOT START PROGRAM " + name + " (" + candidate + "): NOT AN EXECUTABLE FILE";
+      if (const auto why = WhyNotAProgram(candidate)) {
+        return "CANNOT START PROGRAM " + name + " (" + candidate + "): " + *why;
       }
     }
     return "CANNOT FIND PROGRAM " + name;
@@ -78,10 +127,7 @@ std::string StartProgramInPlace(const std::string& name) {
   ::execv(path->c_str(), arguments);
   const int execError = errno;
   IgnoreRunSignals();
-  errno = execError;
-  std::string reason = std::strerror(errno);
-  for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return "CANNOT START PROGRAM " + name + " (" + *path + "): " + reason;
+  return "CANNOT START PROGRAM " + name + " (" + *path + "): " + WhyNotStarted(*path, execError);
 }
 
 }  // namespace lexomar

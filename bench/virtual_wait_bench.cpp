@@ -76,7 +76,8 @@ Figures Summarise(std::vector<double> times) {
   figures.minimum = times.front();
   figures.maximum = times.back();
   figures.median = times[times.size() / 2];
-  figures.mean = std::accumulate(times.begin(), times.end(), 0.0) / times.size();
+  figures.mean =
+      std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
   return figures;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "state/program_state.h"
+#include "support/case_name.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "teacher/scores_file.h"
@@ -183,7 +184,7 @@ TEST_P(HublistFault, EndsWithOneLineAndLeavesTheScoresWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HublistFaults, HublistFault, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace lexomar::test

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 
@@ -370,8 +371,7 @@ TEST_P(KeyFlood, KeepsWhatAKeyboardKeepsAndGoesOn) {
   GetParam().check(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyFloods, KeyFlood, ::testing::ValuesIn(FloodCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KeyFloods, KeyFlood, ::testing::ValuesIn(FloodCases()), test::CaseName());
 
 }  // namespace
 }  // namespace lexomar::test

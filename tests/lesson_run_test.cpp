@@ -70,7 +70,7 @@ Oracle Expect(const ProgramState& state, const std::vector<NounPlan>& plans) {
     for (std::size_t i = 0; i < plan.spellingPlaces.size(); ++i) {
       if (oracle.score < 0) oracle.score = 0;  // the spelling screen is built
       const int code = plan.spellingPlaces[i];
-      const bool right = code == noun.spelling;
+      const bool right = static_cast<float>(code) == noun.spelling;
       EXPECT_EQ(right, i + 1 == plan.spellingPlaces.size()) << "plan of noun " << number;
       Mark(oracle, line, code, right);
       // the build pause, the marker's way to the place, then the label or the flashes and pause
@@ -79,7 +79,7 @@ Oracle Expect(const ProgramState& state, const std::vector<NounPlan>& plans) {
     for (std::size_t i = 0; i < plan.pronunciationPlaces.size(); ++i) {
       const int place = plan.pronunciationPlaces[i];
       const int code = place == kKeyDuringRisingLabel ? 1 : place;
-      const bool right = code == noun.pronunciation;
+      const bool right = static_cast<float>(code) == noun.pronunciation;
       EXPECT_EQ(right, i + 1 == plan.pronunciationPlaces.size()) << "plan of noun " << number;
       Mark(oracle, line, code, right);
       const long long way = place == kKeyDuringRisingLabel ? 0 : (code - 1) * rest;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "state/program_state.h"
+#include "support/case_name.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
@@ -450,11 +451,10 @@ TEST_P(SaveFaultInTheMenu, NamesTheFailureKeepsTheOldFileAndSavesAgain) {
   if (fault.beforeTheRun) fault.beforeTheRun(folder);
 
   const std::string menu = "await TEACHER'S MENU\nshow\n";
-  std::string script = SignInScript() + "await PRESS ANY KEY TO CHOOSE\nkey F10\n" + menu +
-                             "png " + fifos[0].string() + "\npng " + fifos[1].string() +
-                             "\ntype 4\nkey Enter\n" + menu + "png " + fifos[2].string() +
-                             "\npng " + fifos[3].string() + "\ntype 4\nkey Enter\n" + menu +
-                             "type 1\nkey Enter\n";
+  std::string script = SignInScript() + "await PRESS ANY KEY TO CHOOSE\nkey F10\n" + menu + "png " +
+                       fifos[0].string() + "\npng " + fifos[1].string() + "\ntype 4\nkey Enter\n" +
+                       menu + "png " + fifos[2].string() + "\npng " + fifos[3].string() +
+                       "\ntype 4\nkey Enter\n" + menu + "type 1\nkey Enter\n";
   // With the last save failed, "1" ends the run only when chosen twice, and reports the loss.
   const bool lastSaveFailed = !fault.failureRows.back().empty();
   if (lastSaveFailed) script += "type 1\nkey Enter\n";
@@ -487,7 +487,7 @@ TEST_P(SaveFaultInTheMenu, NamesTheFailureKeepsTheOldFileAndSavesAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveFaults, SaveFaultInTheMenu, ::testing::ValuesIn(kMenuFaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // ---- The save on its own ----
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace lexomar::test {
 namespace {
 
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "_A___B.VK1", std::string("\rA\x01\x7f\x1b", 5) + "B.VK1"},
                       DiskNameCase{"SeparatorsStayReplaced", "A/\\B", "OPB", "BA__B.VK1",
                                    "BA__B.VK1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct Entrant {
   std::string loginName;
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"ABCD", "OPA", 1}, {"EFGHIJ", "OPB", -3}},
                     "AABCD.VK1     01-02-2003    04:05:06      ABCDOPAEFGHIJOPB            " +
                         kFortyBlanks + "OVERALL SCORES FOR ABCD:  1OVERALL SCORES FOR EFGHIJ: -3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace lexomar::test

@@ -23,8 +23,8 @@ SignalHandlers::Handler Current(int signal) {
 
 // Sets `handler` for `signal` for the life of the value, and the default again at its end.
 struct Preset {
-  Preset(int signal, SignalHandlers::Handler handler) : signal(signal) {
-    std::signal(signal, handler);
+  Preset(int presetSignal, SignalHandlers::Handler handler) : signal(presetSignal) {
+    std::signal(presetSignal, handler);
   }
   ~Preset() { std::signal(signal, SIG_DFL); }
   int signal;

@@ -12,6 +12,7 @@
 #include "console/number_format.h"
 #include "lesson/question_loop.h"
 #include "state/program_state.h"
+#include "support/case_name.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
 
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "OVERALL SCORES FOR ../../X:  0"},
         StopStage{"LoginNameWithBackslash", ToSpeedScreen("A\\B", "OPC") + kF10OnLine,
                   "A\\B     SCORE:  0 ", "CA_B.VK1", "A\\BOPC", "OVERALL SCORES FOR A\\B:  0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // Five passes of 1000 counts: the row blank for 500, then the call for 500; then the menu.
 TEST(StopHandler, FlashesTheCallFiveTimesThenShowsTheMenu) {
@@ -287,7 +288,8 @@ TEST_P(HotKeyAfterTheStop, IsHeldOffOnlyAfterAnEntryByF10) {
   const int question = press.entry == Entry::kByF10 ? 0 : EndOfListNumber();
   for (const auto& screen : run.screens()) {
     if (screen[8].rfind("STOPPED", 0) == 0) {
-      EXPECT_EQ(screen[8], Padded("STOPPED AT QUESTION " + PrintedNumber(question), 40));
+      EXPECT_EQ(screen[8],
+                Padded("STOPPED AT QUESTION " + PrintedNumber(static_cast<float>(question)), 40));
     }
   }
   if (press.menuAfterCounts > 0) {
@@ -314,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         SecondPress{"EndOfListThenStopScreen", Entry::kByEndOfList, kF10OnStopScreen, 1, 6200},
         SecondPress{"EndOfListThenMenu", Entry::kByEndOfList,
                     kF10InMenu + "await STOPPED AT QUESTION\nshow\n" + kF10InMenu, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // The worked example: KOLPEN.03 (kept as KOLPEN.0) in OPB through the whole list, every answer
 // right at the first try: the stop reports the end-of-list entry 96 and a score of 3 x 95.
@@ -344,7 +346,9 @@ TEST(StopHandler, WholeListWritesTheWorkedExample) {
       continue;
     }
     const NounRecord& noun = BuiltInNouns()[number];
-    EXPECT_EQ(line.rfind(NumberText(number) + ". " + noun.singular + " " + noun.sentence + " ", 0),
+    EXPECT_EQ(line.rfind(NumberText(static_cast<float>(number)) + ". " + noun.singular + " " +
+                             noun.sentence + " ",
+                         0),
               0u)
         << line;
     EXPECT_TRUE(line.ends_with(noun.blankWord + " RIGHT")) << line;
@@ -373,9 +377,10 @@ TEST_P(StopDuringTheLesson, KeepsTheLogAndTheScoreAsTheyStood) {
   ASSERT_EQ(run.exitStatus, 0) << run.err;
 
   ASSERT_EQ(run.screens().size(), 1u);
-  ExpectScreen(run.screens()[0], {{9, "STOPPED AT QUESTION " + PrintedNumber(stop.question)},
-                                  {11, "KOLPEN.0     SCORE: " + PrintedNumber(stop.score)},
-                                  {20, "STOP! CALL THE TEACHER."}});
+  ExpectScreen(run.screens()[0],
+               {{9, "STOPPED AT QUESTION " + PrintedNumber(static_cast<float>(stop.question))},
+                {11, "KOLPEN.0     SCORE: " + PrintedNumber(stop.score)},
+                {20, "STOP! CALL THE TEACHER."}});
 
   const auto lines = ScoresFileLines(run.file("BKOLPEN.VK1"));
   ASSERT_EQ(lines.size(), 101u);
@@ -420,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                         RightSpelling(BuiltInNouns()[1]) + WrongPronunciation(BuiltInNouns()[1]) +
                             WrongPronunciation(BuiltInNouns()[1]) + "key F10\n",
                         1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace lexomar::test

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
 #include "teacher/scores_file.h"
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "CANNOT REPLACE BKOLPEN.VK1: IS A DIRECTO"},
                       FailureLineCase{"LowerCaseAndTab", "cannot create Bab\tc.VK1: read-only",
                                       "CANNOT CREATE BAB C.VK1: READ-ONLY"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 enum class Outcome { kEnds, kMenuAgain, kRestarts };
 
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(TeachersMenu, TeachersMenuChoice,
                                            ChoiceCase{"Empty", "", Outcome::kMenuAgain},
                                            ChoiceCase{"Five", "5", Outcome::kMenuAgain},
                                            ChoiceCase{"Four", "4", Outcome::kMenuAgain}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // Nothing of the stopped run survives the restart: F10 is armed again, and a stop before "S"
 // reports no student and writes a file of its own beside the first one.
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(TeachersMenu, TeachersMenuHandover,
                                            HandoverCase{"BesideAndCurrent", true, true, true},
                                            HandoverCase{"CurrentOnly", false, true, false},
                                            HandoverCase{"Nowhere", false, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // A directory where the file should go: the save fails, the menu says what failed at row 23, and
 // the run stays in the menu, where "4" tries again, until the teacher ends it.
@@ -299,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {kUnsaved},
                     1,
                     {kReport, "lexomar: CANNOT FIND PROGRAM HUBLIST"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // A front-end that acts once, the first time the program waits for a typed line (the first
 // showing of the menu), as a teacher would between two saves.
@@ -422,7 +423,7 @@ TEST_P(TeachersMenuSaveAgain, WritesTheSameFileAgain) {
 INSTANTIATE_TEST_SUITE_P(TeachersMenu, TeachersMenuSaveAgain,
                          ::testing::Values(SaveAgainCase{"AfterAGoodSave", false},
                                            SaveAgainCase{"AfterAFailedSave", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace lexomar::test

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/script_run.h"
 #include "support/tmux_session.h"
 
@@ -301,7 +302,7 @@ TEST_P(TerminalStopSignal, EndsAtOnceGivesTheTerminalBackAndKeepsTheLesson) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminalSignals, TerminalStopSignal, ::testing::ValuesIn(kStages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // Ctrl+\ in the terminal sends SIGQUIT, which a student can type as easily as Ctrl+C.
 TEST(TerminalQuitKey, EndsLikeTheOtherStopSignals) {

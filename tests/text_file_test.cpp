@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "console/temporary_file.h"
+#include "support/case_name.h"
 #include "support/script_run.h"
 
 namespace lexomar {
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"BKOLPEN.VK1.~1~", "FIRST"},
                     {"CKOLPEN.VK1", "C2"},
                     {"CKOLPEN.VK1.~1~", "C"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct ModeCase {
   const char* name;
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(TextFile, TextFileMode,
                                            ModeCase{"Kept0600", 022, 0600, 0600},
                                            ModeCase{"Kept0660UnderUmask077", 077, 0660, 0660},
                                            ModeCase{"Kept0604", 022, 0604, 0604}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // A file whose owner may not write it is the teacher's to keep: the save fails, naming it, and
 // leaves the file, and nothing beside it, until its write permission is back.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "support/case_name.h"
 #include "support/test_console.h"
 
 namespace lexomar {
@@ -129,7 +130,7 @@ TEST_P(PrintRules, PieceLandsWhereTheRulesPutIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextWriter, PrintRules, ::testing::ValuesIn(PrintCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(TextWriter, PieceAfterAFullRowStartsOnTheNextRow) {
   ScreenStore store;

@@ -18,7 +18,7 @@ bool MarkCategoryChoice(Console& console, ProgramState& state, CodeSet set,
   const int questionNumber = state.questionNumber;
   Student& student = state.roster.current();
   state.questionLog.append(questionNumber, NumberText(static_cast<float>(choice.code)) + " ");
-  if (choice.code == rightCode) {
+  if (static_cast<float>(choice.code) == rightCode) {
     RaiseLabel(console, state, set, choice.code, choice.columnOffset);
     student.score += 1;
     state.questionLog.append(questionNumber, "RIGHT//");

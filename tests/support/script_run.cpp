@@ -12,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace lexomar::test {
 
@@ -35,10 +37,9 @@ class TestProcessFolder {
  public:
   TestProcessFolder() : owner_(::getpid()) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        (std::filesystem::path(base != nullptr && *base != '\0' ? base : "/tmp") /
-         "lexomar-test-XXXXXX")
-            .string();
+    std::string pattern = (std::filesystem::path(base != nullptr && *base != '\0' ? base : "/tmp") /
+                           "lexomar-test-XXXXXX")
+                              .string();
     if (::mkdtemp(pattern.data()) == nullptr) {
       throw std::runtime_error("cannot make a folder in " + pattern + ": " + std::strerror(errno));
     }
@@ -147,6 +148,18 @@ void Exchange(int inputFd, const std::string& input, int outFd, int errFd, std::
 
 ScriptRun RunLexomar(const std::string& script, std::filesystem::path folder,
                      const std::vector<std::string>& environment, const std::string& binary) {
+  return RunLexomarWith({}, script, std::move(folder), environment, binary);
+}
+
+ScriptRun RunLexomarWith(const std::vector<std::string>& arguments, const std::string& script,
+                         std::filesystem::path folder, const std::vector<std::string>& environment,
+                         const std::string& binary) {
+  std::vector<std::string> words = {binary};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  words.insert(words.end(), {"--script", "-"});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   ScriptRun run;
   run.folder = folder.empty() ? FreshFolder("run") : folder;
   int input[2], output[2], error[2];
@@ -162,7 +175,7 @@ ScriptRun RunLexomar(const std::string& script, std::filesystem::path folder,
     for (int fd : {input[0], input[1], output[0], output[1], error[0], error[1]}) ::close(fd);
     if (::chdir(run.folder.c_str()) != 0) _exit(127);
     for (const auto& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-    ::execl(binary.c_str(), binary.c_str(), "--script", "-", static_cast<char*>(nullptr));
+    ::execv(binary.c_str(), argv.data());
     _exit(127);
   }
   ::close(input[0]);
@@ -177,8 +190,7 @@ ScriptRun RunLexomar(const std::string& script, std::filesystem::path folder,
   return run;
 }
 
-std::string SignInScript(const std::string& loginName, const std::string& classSection,
-                         int speed) {
+std::string SignInScript(const std::string& loginName, const std::string& classSection, int speed) {
   std::ostringstream script;
   script << "await CAPS LOCK ON\nkey A\n"
          << "await PRESS S TO START\nkey S\n"

@@ -31,6 +31,12 @@ ScriptRun RunLexomar(const std::string& script, std::filesystem::path folder = {
                      const std::vector<std::string>& environment = {},
                      const std::string& binary = LEXOMAR_BINARY);
 
+// ... as `lexomar ARGUMENTS --script -`.
+ScriptRun RunLexomarWith(const std::vector<std::string>& arguments, const std::string& script,
+                         std::filesystem::path folder = {},
+                         const std::vector<std::string>& environment = {},
+                         const std::string& binary = LEXOMAR_BINARY);
+
 // The script lines that sign in and choose a speed, ending where the first question begins.
 std::string SignInScript(const std::string& loginName = "KOLPEN.03",
                          const std::string& classSection = "OPB", int speed = 3);

@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Installs what building and testing LEXOMAR needs, from Debian's packages. Idempotent: packages
-# already there are left alone, and nothing is fetched when nothing is missing.
+# Installs what LEXOMAR needs from Debian's packages, for the sets asked for:
+#   tools/install-deps.sh run    building and running the drill (tools/run.sh)
+#   tools/install-deps.sh test   that and the tests, fuzz targets and package checks (tools/test.sh)
+# With no set named it installs the test set. Idempotent: packages already there are left
+# alone, and nothing is fetched when nothing is missing.
 set -euo pipefail
 
-packages=(
+run_packages=(
   cmake g++ make pkg-config
-  libgtest-dev
   libpng-dev
   libsdl2-dev
   libncurses-dev
+)
+test_packages=(
+  "${run_packages[@]}"
+  libgtest-dev
   tmux
   clang
   dpkg-dev fakeroot lintian man-db file desktop-file-utils
 )
+
+sets=("$@")
+[ ${#sets[@]} -gt 0 ] || sets=(test)
+packages=()
+for set in "${sets[@]}"; do
+  case "$set" in
+    run) packages+=("${run_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}") ;;
+    *)
+      echo "install-deps: unknown set '$set' (run or test)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -28,5 +48,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -6,7 +6,7 @@
 # empty again when its tests are over: a test that leaves something behind fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh test
 jobs=$(nproc)
 
 # The fuzz targets first, so that the test runs' summaries close the output

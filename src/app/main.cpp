@@ -1,9 +1,12 @@
 // LEXOMAR: a drill on how English nouns form their plurals.
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "app/lesson_nouns.h"
 #include "app/start_program.h"
 #include "console/launch/launch.h"
+#include "server/class_server.h"
 
 int main(int argc, char** argv) {
   using namespace lexomar;
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
                              "write the built-in nouns as such a file to standard output",
                              [&](std::string_view) { nouns.AskForTemplate(); }});
   options.prepare = [&] { return nouns.Prepare(std::cout, std::cerr); };
+  if (argc > 1 && std::string_view(argv[1]) == "serve") {
+    return RunServe(std::vector<std::string_view>(argv + 2, argv + argc), options);
+  }
   return RunConsoleProgram(
       argc, argv, [&](Console& console) { RunDrill(console, nouns.Nouns()); }, options);
 }

@@ -5,35 +5,12 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "console/key_names.h"
 #include "console/screen_store.h"
 
 namespace lexomar {
 
 namespace {
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
-constexpr std::array<NamedKey, 16> kNamedKeys{{
-    {"Enter", keys::Enter},
-    {"Esc", keys::Esc},
-    {"Backspace", keys::Backspace},
-    {"Left", keys::Left},
-    {"Space", Key::Character(' ')},
-    {"Tab", keys::Tab},
-    {"F1", keys::FunctionKey(1)},
-    {"F2", keys::FunctionKey(2)},
-    {"F3", keys::FunctionKey(3)},
-    {"F4", keys::FunctionKey(4)},
-    {"F5", keys::FunctionKey(5)},
-    {"F6", keys::FunctionKey(6)},
-    {"F7", keys::FunctionKey(7)},
-    {"F8", keys::FunctionKey(8)},
-    {"F9", keys::FunctionKey(9)},
-    {"F10", keys::FunctionKey(10)},
-}};
-
 // The text as code page 437 bytes, or nothing if a character has no place there.
 std::optional<std::string> ToCp437(std::string_view utf8, bool allowTab) {
   std::string bytes;
@@ -65,21 +42,16 @@ std::optional<int> ParseSmall(std::string_view text, int low, int high) {
 std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
   const auto blank = line.find(' ');
   const std::string_view word = line.substr(0, blank);
-  const std::string_view rest = blank == std::string_view::npos ? std::string_view{}
-                                                                : line.substr(blank + 1);
+  const std::string_view rest =
+      blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
   ScriptCommand command;
   if (word == "key") {
     command.type = ScriptCommand::Type::kKeys;
-    for (const auto& named : kNamedKeys) {
-      if (rest == named.name) command.keys.push_back(named.key);
+    const auto key = KeyNamed(rest);
+    if (!key) {
+      return "key wants one printable character or a key name, not '" + std::string(rest) + "'";
     }
-    if (command.keys.empty()) {
-      const auto bytes = ToCp437(rest, false);
-      if (!bytes || bytes->size() != 1 || !IsPrintableCp437(static_cast<std::uint8_t>((*bytes)[0]))) {
-        return "key wants one printable character or a key name, not '" + std::string(rest) + "'";
-      }
-      command.keys.push_back(Key::Character(static_cast<std::uint8_t>((*bytes)[0])));
-    }
+    command.keys.push_back(*key);
     return command;
   }
   if (word == "type") {

@@ -1,7 +1,9 @@
 #include "console/launch/launch.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +16,7 @@
 #include <string_view>
 #include <variant>
 
+#include "console/browser/browser_frontend.h"
 #include "console/console_exit.h"
 #include "console/headless/headless_frontend.h"
 #include "console/headless/script.h"
@@ -140,7 +143,7 @@ int RunScript(const std::string& path, const ConsoleProgram& program) {
   return frontend.finish(status);
 }
 
-enum class FrontendChoice { kAutomatic, kWindow, kTerminal, kScript };
+enum class FrontendChoice { kAutomatic, kWindow, kTerminal, kScript, kBrowser };
 
 // A desktop session to open a window on, or a video driver chosen on purpose.
 bool DisplayExists() {
@@ -187,6 +190,21 @@ int RunInTerminal(const ConsoleProgram& program) {
 #endif
 }
 
+// A run started by `lexomar serve` for one student's page: the server hands over its end of a
+// socket pair as an open file descriptor.
+int RunInBrowser(std::string_view descriptor, const ConsoleProgram& program) {
+  int channel = -1;
+  const auto [end, error] =
+      std::from_chars(descriptor.data(), descriptor.data() + descriptor.size(), channel);
+  if (error != std::errc{} || end != descriptor.data() + descriptor.size() || channel < 0 ||
+      fcntl(channel, F_SETFD, FD_CLOEXEC) != 0) {
+    return ReportNoFrontend("run for a browser", "no channel to the server");
+  }
+  ScreenStore store;
+  BrowserFrontend frontend(store, channel);
+  return RunOn(frontend, store, program);
+}
+
 int RunChosen(const ConsoleProgram& program) {
   if (DisplayExists()) {
     bool opened = false;
@@ -206,6 +224,7 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
   // signal ending the program half way through the scores file; likewise a closed pipe.
   IgnoreRunSignals();
   std::string scriptPath;
+  std::string channelText;
   FrontendChoice choice = FrontendChoice::kAutomatic;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -233,6 +252,9 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
     if (argument == "--script" && i + 1 < argc) {
       scriptPath = argv[++i];
       chosen = FrontendChoice::kScript;
+    } else if (argument == "--browser-channel" && i + 1 < argc) {
+      channelText = argv[++i];
+      chosen = FrontendChoice::kBrowser;
     } else if (argument == "--window") {
       chosen = FrontendChoice::kWindow;
     } else if (argument == "--terminal") {
@@ -260,6 +282,8 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
     }
     case FrontendChoice::kTerminal:
       return RunInTerminal(program);
+    case FrontendChoice::kBrowser:
+      return RunInBrowser(channelText, program);
     case FrontendChoice::kAutomatic:
       break;
   }

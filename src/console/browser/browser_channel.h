@@ -1,0 +1,34 @@
+// What a browser run and the server that serves its page say to each other over their socket
+// pair. The pair keeps message boundaries (SOCK_SEQPACKET): one message is one packet, and its
+// first byte says what it is.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/screen_store.h"
+
+namespace lexomar::channel {
+
+// The whole screen at 2 bits a pixel (the colour index), rows from the top, four pixels a
+// byte with the leftmost pixel in the two highest bits.
+inline constexpr std::size_t kFrameBytes = kScreenWidthPixels * kScreenHeightPixels / 4;
+using Frame = std::array<std::uint8_t, kFrameBytes>;
+
+Frame PackScreen(const ScreenStore& store);
+
+// From the run to the server.
+inline constexpr char kFrame = 'F';      // then the kFrameBytes of the screen
+inline constexpr char kBell = 'B';       // the bell sounds
+inline constexpr char kCursorAt = 'C';   // then the row and the column, one byte each
+inline constexpr char kCursorOff = 'O';  // the line input's cursor is gone
+
+// From the server to the run.
+inline constexpr char kKey = 'K';   // then the key's code and scan code
+inline constexpr char kQuit = 'Q';  // the run is to stop as a closed window stops it
+
+// The largest message either side sends: a frame with its type.
+inline constexpr std::size_t kLargestMessageBytes = 1 + kFrameBytes;
+
+}  // namespace lexomar::channel

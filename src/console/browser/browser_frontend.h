@@ -1,0 +1,52 @@
+// The browser front-end: the drill runs in a process of its own and a server shows its screen
+// in a student's web page. The front-end talks only to that server, over one end of a socket
+// pair (see browser_channel.h): it sends the screen whenever it changed, at most 60 times a
+// second, the bell and the line input's cursor, and takes keys and the request to stop.
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "console/browser/browser_channel.h"
+#include "console/frontend.h"
+#include "console/realtime_clock.h"
+#include "console/screen_store.h"
+
+namespace lexomar {
+
+// The shortest time between two frames: a sixtieth of a second, rounded up.
+inline constexpr Counts kFrameGapCounts = (1'000'000 / kMicrosecondsPerCount + 59) / 60;
+
+class BrowserFrontend final : public Frontend {
+ public:
+  // `channel` is this run's end of the socket pair; the front-end owns it from now on.
+  BrowserFrontend(const ScreenStore& store, int channel);
+  ~BrowserFrontend() override;
+  BrowserFrontend(const BrowserFrontend&) = delete;
+  BrowserFrontend& operator=(const BrowserFrontend&) = delete;
+
+  Counts now() override { return clock_.now(); }
+  std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) override;
+  void bell() override;
+  // Sends the last screen if it is not shown yet, so that the page keeps what the run ended on.
+  void restore() override;
+
+ private:
+  void send(const void* bytes, std::size_t size);
+  // Takes every message that has come, without waiting.
+  void receive();
+  // Sends the screen if it changed and the frame gap has passed; otherwise lowers `wakeAt` to
+  // when the next frame may go.
+  void sendFrameIfDue(Counts& wakeAt);
+
+  const ScreenStore& store_;
+  int channel_ = -1;
+  RealtimeClock clock_;
+  std::deque<FrontendEvent> pending_;
+  bool stopped_ = false;  // asked to stop, or the server is gone
+  std::uint64_t sentVersion_ = 0;
+  bool frameSent_ = false;
+  Counts lastFrameAt_ = 0;
+};
+
+}  // namespace lexomar

@@ -1,0 +1,15 @@
+// Keys by the names a key script and a browser page give them: a printable character as itself,
+// or one of the names Enter, Esc, Backspace, Left, Space, Tab, F1 to F10.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "console/key.h"
+
+namespace lexomar {
+
+// The key that `name` stands for (UTF-8), or nothing if it names none.
+std::optional<Key> KeyNamed(std::string_view name);
+
+}  // namespace lexomar

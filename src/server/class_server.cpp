@@ -1,0 +1,149 @@
+#include "server/class_server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <variant>
+
+#include "server/http_session.h"
+#include "server/run_registry.h"
+#include "server/serve_options.h"
+
+namespace lexomar {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+namespace {
+// How long the runs get to save when the server is told to stop.
+constexpr auto kStopTime = std::chrono::seconds(20);
+
+class ClassServer {
+ public:
+  ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs)
+      : io_(io),
+        acceptor_(std::move(acceptor)),
+        runs_(runs),
+        stopSignals_(io, SIGTERM, SIGINT, SIGHUP),
+        childSignals_(io, SIGCHLD),
+        stopTimer_(io) {}
+
+  void start() {
+    acceptNext();
+    awaitStopSignal();
+    awaitChildSignal();
+  }
+
+ private:
+  void acceptNext() {
+    acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+      if (!acceptor_.is_open()) return;
+      if (!error) std::make_shared<HttpSession>(std::move(socket), runs_)->start();
+      acceptNext();
+    });
+  }
+
+  void awaitChildSignal() {
+    childSignals_.async_wait([this](const boost::system::error_code& error, int) {
+      if (error) return;
+      runs_.reapEnded();
+      awaitChildSignal();
+    });
+  }
+
+  // Every begun run is saved as a closed window saves it; the server ends when all are gone.
+  void awaitStopSignal() {
+    stopSignals_.async_wait([this](const boost::system::error_code& error, int) {
+      if (error) return;
+      boost::system::error_code ignored;
+      acceptor_.close(ignored);
+      stopTimer_.expires_after(kStopTime);
+      stopTimer_.async_wait([this](const boost::system::error_code& timerError) {
+        if (timerError) return;
+        std::cerr << "lexomar serve: " << runs_.size() << " runs did not end in time\n";
+        io_.stop();
+      });
+      runs_.stopAll([this] { io_.stop(); });
+      awaitStopSignal();  // a second signal changes nothing
+    });
+  }
+
+  asio::io_context& io_;
+  tcp::acceptor acceptor_;
+  RunRegistry& runs_;
+  asio::signal_set stopSignals_;
+  asio::signal_set childSignals_;
+  asio::steady_timer stopTimer_;
+};
+
+std::string UrlOf(const tcp::endpoint& endpoint) {
+  const auto address = endpoint.address();
+  const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+  return "http://" + host + ":" + std::to_string(endpoint.port()) + "/";
+}
+}  // namespace
+
+int RunServe(const std::vector<std::string_view>& arguments,
+             const ProgramOptions& programOptions) {
+  const auto parsed = ParseServeOptions(arguments, programOptions);
+  if (const auto* usage = std::get_if<ServeUsage>(&parsed)) {
+    std::cout << usage->text;
+    return 0;
+  }
+  if (const auto* error = std::get_if<ServeError>(&parsed)) {
+    std::cerr << "lexomar serve: " << error->message << '\n';
+    return 2;
+  }
+  const auto& options = std::get<ServeOptions>(parsed);
+  if (programOptions.prepare) {
+    if (const std::optional<int> status = programOptions.prepare()) return *status;
+  }
+  std::error_code fileError;
+  const auto folder = std::filesystem::canonical(options.folder, fileError);
+  if (fileError || !std::filesystem::is_directory(folder)) {
+    std::cerr << "lexomar serve: no folder " << options.folder.string() << '\n';
+    return 1;
+  }
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", fileError);
+  if (fileError) {
+    std::cerr << "lexomar serve: cannot find the lexomar program: " << fileError.message() << '\n';
+    return 1;
+  }
+
+  asio::io_context io;
+  boost::system::error_code error;
+  const auto address = asio::ip::make_address(options.address, error);
+  if (error) {
+    std::cerr << "lexomar serve: not an address: " << options.address << '\n';
+    return 2;
+  }
+  tcp::acceptor acceptor(io);
+  const tcp::endpoint wanted(address, options.port);
+  if (acceptor.open(wanted.protocol(), error) ||
+      acceptor.set_option(tcp::acceptor::reuse_address(true), error) ||
+      acceptor.bind(wanted, error) ||
+      acceptor.listen(asio::socket_base::max_listen_connections, error)) {
+    std::cerr << "lexomar serve: cannot listen on " << options.address << ":" << options.port
+              << ": " << error.message() << '\n';
+    return 1;
+  }
+  const tcp::endpoint bound = acceptor.local_endpoint();
+  RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, options.maxSessions, options.keep);
+  ClassServer server(io, std::move(acceptor), runs);
+  server.start();
+  if (address.is_unspecified()) {
+    std::cout << "LEXOMAR serves the class on every network of this machine, port " << bound.port()
+              << ": students open http://THIS-MACHINE:" << bound.port()
+              << "/ (this machine's name or address)" << std::endl;
+  } else {
+    std::cout << "LEXOMAR serves the class at " << UrlOf(bound) << std::endl;
+  }
+  io.run();
+  return 0;
+}
+
+}  // namespace lexomar

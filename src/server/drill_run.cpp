@@ -1,0 +1,197 @@
+#include "server/drill_run.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <boost/asio/error.hpp>
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
+
+namespace lexomar {
+
+namespace {
+// The descriptor number the run finds its end of the channel under.
+constexpr int kRunChannel = 3;
+constexpr auto kStopRetry = std::chrono::milliseconds(50);
+
+std::string SystemError(const char* what, int number) {
+  return std::string(what) + ": " + std::strerror(number);
+}
+
+// Starts `command` with `channel` as descriptor kRunChannel, in its own process group (so that
+// Ctrl+C at the teacher's terminal reaches only the server, which saves the runs in order), with
+// the signals at their defaults.
+pid_t Spawn(const RunCommand& command, int channel, std::string& error) {
+  std::vector<std::string> arguments{"lexomar", "--browser-channel", std::to_string(kRunChannel)};
+  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_adddup2(&actions, channel, kRunChannel);
+  posix_spawn_file_actions_addchdir_np(&actions, command.folder.c_str());
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD, SIGQUIT}) {
+    sigaddset(&defaults, number);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  pid_t pid = -1;
+  const int failure =
+      posix_spawn(&pid, command.executable.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failure != 0) {
+    error = SystemError("cannot start a run", failure);
+    return -1;
+  }
+  return pid;
+}
+}  // namespace
+
+std::shared_ptr<DrillRun> DrillRun::Start(boost::asio::io_context& io, const RunCommand& command,
+                                          std::string id, std::chrono::seconds keep,
+                                          std::string& error) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+    error = SystemError("cannot open a channel to a run", errno);
+    return nullptr;
+  }
+  const pid_t pid = Spawn(command, ends[1], error);
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    return nullptr;
+  }
+  auto run = std::make_shared<DrillRun>(io, std::move(id), pid, ends[0], keep);
+  run->readNext();
+  run->keepWithoutViewer();  // until a page shows it
+  return run;
+}
+
+DrillRun::DrillRun(boost::asio::io_context& io, std::string id, pid_t pid, int channel,
+                   std::chrono::seconds keep)
+    : id_(std::move(id)),
+      pid_(pid),
+      channel_(io, channel),
+      keepTimer_(io),
+      stopRetry_(io),
+      keep_(keep) {}
+
+DrillRun::~DrillRun() {
+  // A run dropped before its process ended (the server itself going down) takes it along.
+  if (!status_ && pid_ > 0) kill(pid_, SIGKILL);
+}
+
+void DrillRun::readNext() {
+  channel_.async_read_some(
+      boost::asio::buffer(inbox_),
+      [self = shared_from_this()](const boost::system::error_code& error, std::size_t size) {
+        if (error || size == 0) {
+          self->channelOpen_ = false;
+          self->finishIfOver();
+          return;
+        }
+        self->take(size);
+        self->readNext();
+      });
+}
+
+void DrillRun::take(std::size_t size) {
+  const auto viewer = viewer_.lock();
+  switch (inbox_[0]) {
+    case channel::kFrame:
+      if (size != channel::kLargestMessageBytes) return;
+      frame_ = std::make_shared<const std::string>(inbox_.data() + 1, channel::kFrameBytes);
+      if (viewer) viewer->showFrame(frame_);
+      return;
+    case channel::kBell:
+      if (viewer) viewer->showText("bell");
+      return;
+    case channel::kCursorAt:
+      if (size != 3) return;
+      cursor_ = "cursor " + std::to_string(static_cast<unsigned char>(inbox_[1])) + " " +
+                std::to_string(static_cast<unsigned char>(inbox_[2]));
+      if (viewer) viewer->showText(*cursor_);
+      return;
+    case channel::kCursorOff:
+      cursor_.reset();
+      if (viewer) viewer->showText("cursor off");
+      return;
+    default:
+      return;
+  }
+}
+
+void DrillRun::attach(const std::shared_ptr<RunViewer>& viewer) {
+  if (const auto before = viewer_.lock(); before && before != viewer) before->replaced();
+  viewer_ = viewer;
+  keepTimer_.cancel();
+  if (frame_) viewer->showFrame(frame_);
+  if (cursor_) viewer->showText(*cursor_);
+}
+
+void DrillRun::detach(const RunViewer* viewer) {
+  const auto present = viewer_.lock();
+  if (present && present.get() != viewer) return;  // another one has taken over
+  viewer_.reset();
+  if (!ended_) keepWithoutViewer();
+}
+
+void DrillRun::keepWithoutViewer() {
+  keepTimer_.expires_after(keep_);
+  keepTimer_.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
+    if (error) return;
+    if (const auto self = weak.lock()) self->stop();
+  });
+}
+
+void DrillRun::sendKey(Key key) {
+  if (!channelOpen_) return;
+  const char message[3] = {channel::kKey, static_cast<char>(key.code), static_cast<char>(key.scan)};
+  ::send(channel_.native_handle(), message, sizeof message, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void DrillRun::stop() {
+  if (!channelOpen_) return;
+  const char message = channel::kQuit;
+  if (::send(channel_.native_handle(), &message, 1, MSG_DONTWAIT | MSG_NOSIGNAL) == 1) return;
+  if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
+  // The run has not taken its keys yet: the request goes as soon as there is room.
+  stopRetry_.expires_after(kStopRetry);
+  stopRetry_.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
+    if (error) return;
+    if (const auto self = weak.lock()) self->stop();
+  });
+}
+
+void DrillRun::processEnded(int status) {
+  status_ = status;
+  finishIfOver();
+}
+
+void DrillRun::finishIfOver() {
+  if (ended_ || channelOpen_ || !status_) return;
+  ended_ = true;
+  keepTimer_.cancel();
+  stopRetry_.cancel();
+  if (const auto viewer = viewer_.lock()) viewer->runEnded(*status_);
+  viewer_.reset();
+  if (onEnded) onEnded(*this);
+}
+
+}  // namespace lexomar

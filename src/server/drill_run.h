@@ -1,0 +1,98 @@
+// One student's run: the drill in a child process of its own, on the browser front-end, and the
+// server's end of the socket pair to it. A run that ends, fails or is killed touches nothing
+// but itself; the page that shows it may come and go (a reload, a lost connection) while the
+// run goes on.
+#pragma once
+
+#include <sys/types.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/browser/browser_channel.h"
+#include "console/key.h"
+
+namespace lexomar {
+
+// What shows a run: the connection of a student's page.
+class RunViewer {
+ public:
+  virtual ~RunViewer() = default;
+  // The whole screen in the channel's frame format.
+  virtual void showFrame(std::shared_ptr<const std::string> frame) = 0;
+  // "bell", "cursor ROW COLUMN" or "cursor off".
+  virtual void showText(std::string text) = 0;
+  virtual void runEnded(int status) = 0;
+  // Another connection has taken the run over.
+  virtual void replaced() = 0;
+};
+
+// How a run's process is started.
+struct RunCommand {
+  std::filesystem::path executable;    // this program
+  std::filesystem::path folder;        // the run's current folder: the scores files go there
+  std::vector<std::string> arguments;  // more arguments for every run
+};
+
+class DrillRun : public std::enable_shared_from_this<DrillRun> {
+ public:
+  // Starts the process; nothing and `error` set if it cannot be started.
+  static std::shared_ptr<DrillRun> Start(boost::asio::io_context& io, const RunCommand& command,
+                                         std::string id, std::chrono::seconds keep,
+                                         std::string& error);
+  DrillRun(boost::asio::io_context& io, std::string id, pid_t pid, int channel,
+           std::chrono::seconds keep);
+  ~DrillRun();
+  DrillRun(const DrillRun&) = delete;
+  DrillRun& operator=(const DrillRun&) = delete;
+
+  const std::string& id() const { return id_; }
+  pid_t pid() const { return pid_; }
+  bool ended() const { return ended_; }
+
+  // The viewer gets the present screen and cursor at once; a viewer shown before is replaced.
+  void attach(const std::shared_ptr<RunViewer>& viewer);
+  // Once nothing shows the run, it is kept for the keep time, then stopped.
+  void detach(const RunViewer* viewer);
+
+  // A key as typed at the page. Keys the run has no room for are lost, as a full keyboard
+  // buffer loses them.
+  void sendKey(Key key);
+  // The run stops as a closed window stops it: a begun lesson is saved first.
+  void stop();
+  // The process has ended with this status (as a shell reports it: 128 + signal when killed).
+  void processEnded(int status);
+
+  // Called once, when the run is over: its process has ended and its channel is closed.
+  std::function<void(DrillRun&)> onEnded;
+
+ private:
+  void readNext();
+  void take(std::size_t size);
+  void finishIfOver();
+  void keepWithoutViewer();
+
+  std::string id_;
+  pid_t pid_ = -1;
+  boost::asio::posix::stream_descriptor channel_;
+  boost::asio::steady_timer keepTimer_;
+  boost::asio::steady_timer stopRetry_;
+  std::chrono::seconds keep_;
+  std::vector<char> inbox_ = std::vector<char>(channel::kLargestMessageBytes + 1);
+  std::weak_ptr<RunViewer> viewer_;
+  std::shared_ptr<const std::string> frame_;
+  std::optional<std::string> cursor_;  // the last cursor message, if the cursor shows
+  std::optional<int> status_;
+  bool channelOpen_ = true;
+  bool ended_ = false;
+};
+
+}  // namespace lexomar

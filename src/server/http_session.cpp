@@ -1,0 +1,146 @@
+#include "server/http_session.h"
+
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <chrono>
+#include <iostream>
+
+#include "server/routes.h"
+#include "server/student_page.h"
+#include "server/student_socket.h"
+
+namespace lexomar {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+// A request must come whole within this time; a connection that stalls half way is dropped.
+constexpr auto kRequestTime = std::chrono::seconds(10);
+constexpr auto kLingerTime = std::chrono::seconds(2);
+
+http::response<http::string_body> Page(http::status status, const std::string& body,
+                                       unsigned version) {
+  http::response<http::string_body> response{status, version};
+  response.set(http::field::server, "lexomar");
+  response.set(http::field::content_type, "text/html; charset=utf-8");
+  response.set(http::field::cache_control, "no-store");
+  response.set("X-Content-Type-Options", "nosniff");
+  // Everything the page needs is in it; it talks only to this server.
+  response.set("Content-Security-Policy",
+               "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+               "connect-src 'self'; img-src 'self'");
+  response.body() = body;
+  response.prepare_payload();
+  return response;
+}
+
+http::response<http::string_body> Plain(http::status status, unsigned version) {
+  http::response<http::string_body> response{status, version};
+  response.set(http::field::server, "lexomar");
+  response.set(http::field::content_type, "text/plain; charset=utf-8");
+  response.body() = std::string(http::obsolete_reason(status)) + "\n";
+  response.prepare_payload();
+  return response;
+}
+}  // namespace
+
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs)
+    : stream_(std::move(socket)), runs_(runs) {}
+
+void HttpSession::readRequest() {
+  parser_.emplace();
+  parser_->header_limit(kLargestRequestHeaderBytes);
+  stream_.expires_after(kRequestTime);
+  http::async_read(stream_, buffer_, *parser_,
+                   [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                     if (error == http::error::header_limit) {
+                       self->send(Plain(http::status::request_header_fields_too_large, 11), false);
+                     } else if (error == http::error::end_of_stream ||
+                                error == beast::error::timeout ||
+                                error == boost::asio::error::operation_aborted ||
+                                error == boost::asio::error::connection_reset) {
+                       return;  // the peer went away or stalled: nothing to answer
+                     } else if (error) {
+                       self->send(Plain(http::status::bad_request, 11), false);
+                     } else {
+                       self->answer(self->parser_->get());
+                     }
+                   });
+}
+
+void HttpSession::answer(const http::request<http::empty_body>& request) {
+  const bool upgrade = beast::websocket::is_upgrade(request);
+  const auto choice = ChooseRoute(request.target(), request.method() == http::verb::get, upgrade);
+  switch (choice.route) {
+    case Route::kStudentPage:
+      if (runs_.full()) {
+        send(Page(http::status::service_unavailable, ClassFullPage(), request.version()), false);
+      } else {
+        send(Page(http::status::ok, StudentPage(), request.version()), request.keep_alive());
+      }
+      return;
+    case Route::kSession:
+      openSession(request, choice.resumeId);
+      return;
+    case Route::kMethodNotAllowed:
+      send(Plain(http::status::method_not_allowed, request.version()), false);
+      return;
+    case Route::kNotFound:
+      send(Plain(http::status::not_found, request.version()), request.keep_alive());
+      return;
+  }
+}
+
+void HttpSession::openSession(const http::request<http::empty_body>& request,
+                              const std::optional<std::string>& resumeId) {
+  // Only a page of this server may open a session: a page elsewhere must not type at a run.
+  if (!OriginIsOwn(request[http::field::origin], request[http::field::host])) {
+    send(Plain(http::status::forbidden, request.version()), false);
+    return;
+  }
+  std::shared_ptr<DrillRun> run = resumeId ? runs_.find(*resumeId) : nullptr;
+  if (!run) {
+    if (runs_.full()) {
+      send(Page(http::status::service_unavailable, ClassFullPage(), request.version()), false);
+      return;
+    }
+    std::string error;
+    run = runs_.start(error);
+    if (!run) {
+      std::cerr << "lexomar serve: " << error << '\n';
+      send(Plain(http::status::internal_server_error, request.version()), false);
+      return;
+    }
+  }
+  std::make_shared<StudentSocket>(std::move(stream_), std::move(run))->accept(request);
+}
+
+void HttpSession::send(Response response, bool keepAlive) {
+  response.keep_alive(keepAlive);
+  auto shared = std::make_shared<Response>(std::move(response));
+  http::async_write(
+      stream_, *shared,
+      [self = shared_from_this(), shared, keepAlive](const beast::error_code& error, std::size_t) {
+        if (!error && keepAlive) {
+          self->readRequest();
+          return;
+        }
+        self->closeGently();
+      });
+}
+
+void HttpSession::closeGently() {
+  beast::error_code ignored;
+  stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+  // What the peer still sends is read and dropped for a moment, so that closing with unread
+  // bytes does not reset the connection before the peer has read the answer.
+  stream_.expires_after(kLingerTime);
+  stream_.async_read_some(boost::asio::buffer(discard_),
+                          [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                            if (!error) self->closeGently();
+                          });
+}
+
+}  // namespace lexomar

@@ -1,0 +1,45 @@
+// One HTTP connection: reads requests under the limits, answers them with the student page, a
+// refusal or "not found", and hands a WebSocket request for a session on to its run.
+#pragma once
+
+#include <array>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <memory>
+#include <optional>
+
+#include "server/run_registry.h"
+
+namespace lexomar {
+
+// Request headers longer than this are refused with 431.
+inline constexpr std::size_t kLargestRequestHeaderBytes = 8 * 1024;
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs);
+  void start() { readRequest(); }
+
+ private:
+  using Response = boost::beast::http::response<boost::beast::http::string_body>;
+
+  void readRequest();
+  void answer(const boost::beast::http::request<boost::beast::http::empty_body>& request);
+  void openSession(const boost::beast::http::request<boost::beast::http::empty_body>& request,
+                   const std::optional<std::string>& resumeId);
+  // Sends `response`; reads the next request afterwards if `keepAlive`.
+  void send(Response response, bool keepAlive);
+  void closeGently();
+
+  boost::beast::tcp_stream stream_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
+  RunRegistry& runs_;
+  std::array<char, 4096> discard_{};
+};
+
+}  // namespace lexomar

@@ -1,0 +1,83 @@
+#include "server/run_registry.h"
+
+#include <sys/wait.h>
+
+#include <boost/asio/post.hpp>
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
+#include <vector>
+
+namespace lexomar {
+
+namespace {
+// The status as a shell reports it.
+int StatusOf(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return 1;
+}
+
+// A session id nobody can guess: a random UUID from the system's random source.
+std::string NewSessionId() {
+  return boost::uuids::to_string(boost::uuids::random_generator()());
+}
+}  // namespace
+
+RunRegistry::RunRegistry(boost::asio::io_context& io, RunCommand command, std::size_t maxRuns,
+                         std::chrono::seconds keep)
+    : io_(io), command_(std::move(command)), maxRuns_(maxRuns), keep_(keep) {}
+
+std::shared_ptr<DrillRun> RunRegistry::find(std::string_view id) const {
+  const auto found = runs_.find(id);
+  return found == runs_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<DrillRun> RunRegistry::start(std::string& error) {
+  auto run = DrillRun::Start(io_, command_, NewSessionId(), keep_, error);
+  if (!run) return nullptr;
+  run->onEnded = [this](DrillRun& ended) { remove(ended); };
+  byProcess_[run->pid()] = run;
+  runs_[run->id()] = run;
+  // A process that ended before its run was noted here is taken now.
+  reapEnded();
+  return run;
+}
+
+void RunRegistry::reapEnded() {
+  for (;;) {
+    int waitStatus = 0;
+    const pid_t pid = waitpid(-1, &waitStatus, WNOHANG);
+    if (pid <= 0) return;
+    const auto found = byProcess_.find(pid);
+    if (found == byProcess_.end()) continue;
+    const auto run = found->second.lock();
+    byProcess_.erase(found);
+    if (run) run->processEnded(StatusOf(waitStatus));
+  }
+}
+
+void RunRegistry::remove(const DrillRun& run) {
+  // The run may be in the middle of its own call: it is let go once that returns.
+  const auto found = runs_.find(run.id());
+  if (found == runs_.end()) return;
+  boost::asio::post(io_, [keep = found->second] {});
+  runs_.erase(found);
+  if (runs_.empty() && whenEmpty_) {
+    auto whenEmpty = std::move(whenEmpty_);
+    whenEmpty_ = nullptr;
+    whenEmpty();
+  }
+}
+
+void RunRegistry::stopAll(std::function<void()> whenEmpty) {
+  if (runs_.empty()) {
+    whenEmpty();
+    return;
+  }
+  whenEmpty_ = std::move(whenEmpty);
+  std::vector<std::shared_ptr<DrillRun>> runs;
+  for (const auto& [id, run] : runs_) runs.push_back(run);
+  for (const auto& run : runs) run->stop();
+}
+
+}  // namespace lexomar

@@ -1,0 +1,109 @@
+#include "server/serve_options.h"
+
+#include <charconv>
+
+namespace lexomar {
+
+namespace {
+constexpr std::string_view kServeUsage =
+    "Usage: lexomar serve [--listen ADDR:PORT] [--folder DIR] [--max-sessions N]\n"
+    "                     [--keep SECONDS]\n"
+    "\n"
+    "Serves the drill to a class: every student opens the printed address in a web browser\n"
+    "and gets a run of their own. The scores files go into the folder, as a run in a window\n"
+    "writes them.\n"
+    "\n"
+    "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080: this machine only;\n"
+    "                      0.0.0.0:8080 opens it to the network; port 0 takes a free one)\n"
+    "  --folder DIR        where the scores files go (default: the current folder)\n"
+    "  --max-sessions N    at most N runs at once (default 64); more get a page that says\n"
+    "                      the class is full\n"
+    "  --keep SECONDS      how long a run waits for its page to come back after the\n"
+    "                      connection is lost, before it is saved and ended (default 600)\n"
+    "\n"
+    "SIGTERM or SIGINT (Ctrl+C) saves every run whose lesson has begun, then the server ends.\n";
+
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text, Number low, Number high) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+
+std::string Usage(const ProgramOptions& programOptions) {
+  std::string usage(kServeUsage);
+  if (programOptions.options.empty()) return usage;
+  usage += "\nOptions of every run:\n";
+  for (const ProgramOption& option : programOptions.options) {
+    std::string name = "  " + std::string(option.name);
+    if (!option.valueName.empty()) name += " " + std::string(option.valueName);
+    usage += name + "\n";
+    std::string_view help = option.help;
+    for (auto end = help.find('\n'); !help.empty(); end = help.find('\n')) {
+      usage += "      " + std::string(help.substr(0, end)) + "\n";
+      help = end == std::string_view::npos ? std::string_view{} : help.substr(end + 1);
+    }
+  }
+  return usage;
+}
+}  // namespace
+
+std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
+    const std::vector<std::string_view>& arguments, const ProgramOptions& programOptions) {
+  ServeOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view option = arguments[i];
+    if (option == "--help" || option == "-h") return ServeUsage{Usage(programOptions)};
+    const ProgramOption* programOption = nullptr;
+    for (const ProgramOption& candidate : programOptions.options) {
+      if (candidate.name == option) programOption = &candidate;
+    }
+    if (programOption != nullptr && programOption->valueName.empty()) {
+      programOption->take({});
+      options.runArguments.emplace_back(option);
+      continue;
+    }
+    if (i + 1 >= arguments.size()) {
+      return ServeError{"unknown option " + std::string(option) + " (see lexomar serve --help)"};
+    }
+    const std::string_view value = arguments[++i];
+    if (programOption != nullptr) {
+      std::string given(value);
+      if (programOption->valueName == "FILE") {
+        std::error_code ignored;
+        const auto absolute = std::filesystem::absolute(given, ignored);
+        if (!absolute.empty()) given = absolute.string();
+      }
+      programOption->take(given);
+      options.runArguments.emplace_back(option);
+      options.runArguments.push_back(std::move(given));
+    } else if (option == "--listen") {
+      const auto colon = value.rfind(':');
+      const auto port = colon == std::string_view::npos
+                            ? std::nullopt
+                            : ParseNumber<unsigned>(value.substr(colon + 1), 0, 65535);
+      if (!port || colon == 0) return ServeError{"--listen wants ADDR:PORT, as 127.0.0.1:8080"};
+      options.address = std::string(value.substr(0, colon));
+      options.port = static_cast<unsigned short>(*port);
+    } else if (option == "--folder") {
+      options.folder = std::string(value);
+    } else if (option == "--max-sessions") {
+      const auto count = ParseNumber<std::size_t>(value, 1, 10'000);
+      if (!count) return ServeError{"--max-sessions wants a number from 1 to 10000"};
+      options.maxSessions = *count;
+    } else if (option == "--keep") {
+      const auto seconds = ParseNumber<long>(value, 1, 24L * 3600);
+      if (!seconds) return ServeError{"--keep wants a number of seconds from 1 to 86400"};
+      options.keep = std::chrono::seconds(*seconds);
+    } else {
+      return ServeError{"unknown option " + std::string(option) + " (see lexomar serve --help)"};
+    }
+  }
+  return options;
+}
+
+}  // namespace lexomar

@@ -1,0 +1,42 @@
+// The command line of `lexomar serve`.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/launch/launch.h"
+
+namespace lexomar {
+
+struct ServeOptions {
+  std::string address = "127.0.0.1";   // only this machine, unless the teacher opens it
+  unsigned short port = 8080;          // 0: any free port (the one taken is printed)
+  std::filesystem::path folder = ".";  // where the scores files go
+  std::size_t maxSessions = 64;
+  // How long a run stays without a connection before it is saved and ended.
+  std::chrono::seconds keep = std::chrono::minutes(10);
+  // The program's own options as given (--nouns FILE), for every run's command line.
+  std::vector<std::string> runArguments;
+};
+
+struct ServeUsage {
+  std::string text;  // --help: the usage, to standard output
+};
+
+struct ServeError {
+  std::string message;
+};
+
+// `arguments` are those after the word `serve`. The program's options are taken too (their
+// `take` is called) and kept for the runs; a value named FILE is made an absolute path, since
+// the runs start in the scores folder.
+std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
+    const std::vector<std::string_view>& arguments, const ProgramOptions& programOptions = {});
+
+}  // namespace lexomar

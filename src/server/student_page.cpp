@@ -1,0 +1,272 @@
+#include "server/student_page.h"
+
+#include <string_view>
+
+#include "console/cp437.h"
+#include "console/screen_store.h"
+
+namespace lexomar {
+
+namespace {
+constexpr std::string_view kStudentPageTemplate = R"PAGE(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>LEXOMAR</title>
+<style>
+  html, body { margin: 0; height: 100%; background: #000; color: #fff;
+               font: 16px/1.4 sans-serif; overflow: hidden; }
+  #stage { position: absolute; inset: 0 0 3em 0; display: flex;
+           align-items: center; justify-content: center; }
+  #frame { position: relative; }
+  #screen { display: block; image-rendering: pixelated; image-rendering: crisp-edges; }
+  #cursor { position: absolute; display: none; background: #fff;
+            animation: blink 0.5s steps(1) infinite alternate; }
+  @keyframes blink { 50% { visibility: hidden; } }
+  #bar { position: absolute; left: 0; right: 0; bottom: 0; height: 3em; display: flex;
+         align-items: center; justify-content: center; gap: 1em; }
+  button { font: inherit; padding: 0.2em 1em; }
+  #notice { position: absolute; inset: 0; display: none; align-items: center;
+            justify-content: center; flex-direction: column; gap: 1em;
+            background: rgba(0, 0, 0, 0.85); text-align: center; }
+</style>
+</head>
+<body>
+<div id="stage"><div id="frame">
+  <canvas id="screen" width="320" height="200"></canvas>
+  <div id="cursor"></div>
+</div></div>
+<div id="bar">
+  <button id="f10" type="button" title="Stops the lesson, as the F10 key does">F10</button>
+  <span id="status">Connecting...</span>
+</div>
+<div id="notice"><p id="notice-text"></p>
+  <button id="again" type="button">Start a new run</button></div>
+<script>
+"use strict";
+const palette = @PALETTE@;
+const typeable = new Set(@TYPEABLE@);
+const named = { Enter: "Enter", Escape: "Esc", Backspace: "Backspace", ArrowLeft: "Left",
+                Tab: "Tab", " ": "Space" };
+const storageKey = "lexomar-session";
+const canvas = document.getElementById("screen");
+const context = canvas.getContext("2d");
+const image = context.createImageData(320, 200);
+const cursor = document.getElementById("cursor");
+const statusLine = document.getElementById("status");
+const notice = document.getElementById("notice");
+let socket = null;
+let ended = false;
+let scale = 1;
+let cursorCell = null;
+let audio = null;
+
+function layout() {
+  const room = document.getElementById("stage");
+  scale = Math.max(1, Math.floor(Math.min(room.clientWidth / 320, room.clientHeight / 240)));
+  canvas.style.width = 320 * scale + "px";
+  canvas.style.height = 240 * scale + "px";
+  placeCursor();
+}
+
+function placeCursor() {
+  if (!cursorCell) { cursor.style.display = "none"; return; }
+  const [row, column] = cursorCell;
+  const yScale = scale * 1.2;
+  cursor.style.left = (column - 1) * 8 * scale + "px";
+  cursor.style.top = ((row - 1) * 8 + 7) * yScale + "px";
+  cursor.style.width = 8 * scale + "px";
+  cursor.style.height = Math.max(1, yScale) + "px";
+  cursor.style.display = "block";
+}
+
+function showFrame(buffer) {
+  const bytes = new Uint8Array(buffer);
+  if (bytes.length !== 16000) return;
+  const pixels = image.data;
+  for (let i = 0; i < bytes.length; ++i) {
+    for (let k = 0; k < 4; ++k) {
+      const colour = palette[(bytes[i] >> (6 - 2 * k)) & 3];
+      const at = (i * 4 + k) * 4;
+      pixels[at] = colour[0]; pixels[at + 1] = colour[1]; pixels[at + 2] = colour[2];
+      pixels[at + 3] = 255;
+    }
+  }
+  context.putImageData(image, 0, 0);
+}
+
+function ring() {
+  if (!audio) return;
+  const tone = audio.createOscillator();
+  const volume = audio.createGain();
+  tone.type = "square";
+  tone.frequency.value = 800;
+  volume.gain.value = 0.1;
+  tone.connect(volume).connect(audio.destination);
+  tone.start();
+  tone.stop(audio.currentTime + 0.15);
+}
+
+// A browser lets a page sound only after the student has done something on it.
+function wakeAudio() {
+  if (!audio && window.AudioContext) audio = new AudioContext();
+  if (audio && audio.state === "suspended") audio.resume();
+}
+
+function showNotice(text, offerNewRun) {
+  document.getElementById("notice-text").textContent = text;
+  document.getElementById("again").style.display = offerNewRun ? "" : "none";
+  notice.style.display = "flex";
+}
+
+function send(keyName) {
+  if (socket && socket.readyState === WebSocket.OPEN) socket.send("key " + keyName);
+}
+
+function connect() {
+  const id = sessionStorage.getItem(storageKey);
+  const scheme = location.protocol === "https:" ? "wss:" : "ws:";
+  const url = scheme + "//" + location.host + "/session" + (id ? "?resume=" + id : "");
+  let joined = false;
+  socket = new WebSocket(url);
+  socket.binaryType = "arraybuffer";
+  socket.onmessage = (event) => {
+    if (typeof event.data !== "string") { showFrame(event.data); return; }
+    const words = event.data.split(" ");
+    if (words[0] === "session") {
+      joined = true;
+      sessionStorage.setItem(storageKey, words[1]);
+      statusLine.textContent = "";
+      notice.style.display = "none";
+    } else if (words[0] === "bell") {
+      ring();
+    } else if (words[0] === "cursor") {
+      cursorCell = words[1] === "off" ? null : [Number(words[1]), Number(words[2])];
+      placeCursor();
+    } else if (words[0] === "end") {
+      ended = true;
+      sessionStorage.removeItem(storageKey);
+      cursorCell = null;
+      placeCursor();
+      showNotice("This run has ended.", true);
+    }
+  };
+  socket.onclose = (event) => {
+    socket = null;
+    if (ended) return;
+    if (event.code === 4000) {
+      showNotice("This run goes on in another window.", false);
+      return;
+    }
+    if (!joined) {
+      // Refused before the run was joined: the class may be full.
+      fetch("/", { cache: "no-store" }).then((answer) => {
+        if (answer.status === 503) {
+          showNotice("The class is full: every place is taken. Try again later.", true);
+        } else {
+          statusLine.textContent = "Connecting...";
+          setTimeout(connect, 1000);
+        }
+      }, () => { statusLine.textContent = "No connection, trying again..."; setTimeout(connect, 2000); });
+      return;
+    }
+    statusLine.textContent = "Connection lost, trying again...";
+    setTimeout(connect, 1000);
+  };
+}
+
+document.addEventListener("keydown", (event) => {
+  if (event.ctrlKey || event.altKey || event.metaKey) return;
+  wakeAudio();
+  let name = named[event.key];
+  if (!name && /^F([1-9]|10)$/.test(event.key)) name = event.key;
+  if (!name && typeable.has(event.key)) name = event.key;
+  if (!name) return;
+  event.preventDefault();
+  send(name);
+});
+
+document.getElementById("f10").addEventListener("click", (event) => {
+  wakeAudio();
+  send("F10");
+  event.currentTarget.blur();
+});
+
+document.getElementById("again").addEventListener("click", () => {
+  sessionStorage.removeItem(storageKey);
+  ended = false;
+  notice.style.display = "none";
+  connect();
+});
+
+window.addEventListener("resize", layout);
+layout();
+connect();
+</script>
+</body>
+</html>
+)PAGE";
+
+constexpr std::string_view kClassFullPage = R"PAGE(<!DOCTYPE html>
+<html lang="en">
+<head><meta charset="utf-8"><title>LEXOMAR: the class is full</title></head>
+<body style="background:#000;color:#fff;font:16px/1.4 sans-serif;text-align:center">
+<p style="margin-top:30vh">The class is full: every place is taken. Try again later.</p>
+</body>
+</html>
+)PAGE";
+
+void ReplaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+  for (auto at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+}
+
+// The four colours as the console shows them: the drill's background and palette.
+std::string PaletteArray() {
+  ScreenStore colours;
+  colours.setColours(0, 1);
+  std::string array = "[";
+  for (std::uint8_t index = 0; index < 4; ++index) {
+    const Rgb rgb = colours.colourOf(index);
+    if (index > 0) array += ", ";
+    array += "[" + std::to_string(rgb.red) + ", " + std::to_string(rgb.green) + ", " +
+             std::to_string(rgb.blue) + "]";
+  }
+  return array + "]";
+}
+
+// The characters a key message may carry, as a JavaScript array of strings.
+std::string TypeableArray() {
+  std::string array = "[";
+  for (int code = 1; code < 256; ++code) {
+    if (!IsPrintableCp437(static_cast<std::uint8_t>(code))) continue;
+    std::string character = Cp437ToUtf8(static_cast<std::uint8_t>(code));
+    if (character == "\"" || character == "\\") character = "\\" + character;
+    if (array.size() > 1) array += ",";
+    array += "\"" + character + "\"";
+  }
+  return array + "]";
+}
+
+std::string BuildStudentPage() {
+  std::string page(kStudentPageTemplate);
+  ReplaceAll(page, "@PALETTE@", PaletteArray());
+  ReplaceAll(page, "@TYPEABLE@", TypeableArray());
+  return page;
+}
+}  // namespace
+
+const std::string& StudentPage() {
+  static const std::string page = BuildStudentPage();
+  return page;
+}
+
+const std::string& ClassFullPage() {
+  static const std::string page(kClassFullPage);
+  return page;
+}
+
+}  // namespace lexomar

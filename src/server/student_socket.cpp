@@ -1,0 +1,145 @@
+#include "server/student_socket.h"
+
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <chrono>
+
+#include "server/key_message.h"
+
+namespace lexomar {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+namespace {
+// A connection that lets this many messages pile up is too slow to follow its run: it is
+// closed, and the run waits for the page to come back.
+constexpr std::size_t kLongestQueue = 256;
+}  // namespace
+
+StudentSocket::StudentSocket(beast::tcp_stream stream, std::shared_ptr<DrillRun> run)
+    : socket_(std::move(stream)), run_(std::move(run)) {}
+
+void StudentSocket::accept(const beast::http::request<beast::http::empty_body>& request) {
+  beast::get_lowest_layer(socket_).expires_never();
+  // The library's own timeouts: a handshake that stalls, and a peer that stops answering
+  // pings, end the connection.
+  websocket::stream_base::timeout timeouts{};
+  timeouts.handshake_timeout = std::chrono::seconds(10);
+  timeouts.idle_timeout = std::chrono::seconds(30);
+  timeouts.keep_alive_pings = true;
+  socket_.set_option(timeouts);
+  socket_.read_message_max(kLargestKeyMessageBytes);
+  socket_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
+    response.set(beast::http::field::server, "lexomar");
+  }));
+  socket_.async_accept(request, [self = shared_from_this()](const beast::error_code& error) {
+    if (error) {
+      self->gone();
+      return;
+    }
+    self->open_ = true;
+    self->queue({false, std::make_shared<const std::string>("session " + self->run_->id())});
+    self->run_->attach(self);
+    self->readNext();
+  });
+}
+
+void StudentSocket::readNext() {
+  socket_.async_read(
+      inbox_, [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+        if (error) {
+          // Closed, lost, or a message over the limit (which the library answers with its close).
+          self->gone();
+          return;
+        }
+        const std::string message = beast::buffers_to_string(self->inbox_.data());
+        self->inbox_.consume(self->inbox_.size());
+        const auto key = self->socket_.got_text() ? ParseKeyMessage(message) : std::nullopt;
+        if (!key) {
+          // Not a message of the protocol: this connection ends, the run stays for a resume.
+          self->closeAfterWrites(websocket::close_code::policy_error);
+          self->gone();
+          return;
+        }
+        if (!self->closing_) self->run_->sendKey(*key);
+        self->readNext();
+      });
+}
+
+void StudentSocket::showFrame(std::shared_ptr<const std::string> frame) {
+  // A frame not yet on its way is out of date: the newer one takes its place.
+  const std::size_t firstWaiting = writing_ ? 1 : 0;
+  if (outbox_.size() > firstWaiting && outbox_.back().binary) {
+    outbox_.back().bytes = std::move(frame);
+    return;
+  }
+  queue({true, std::move(frame)});
+}
+
+void StudentSocket::showText(std::string text) {
+  queue({false, std::make_shared<const std::string>(std::move(text))});
+}
+
+void StudentSocket::runEnded(int status) {
+  showText("end " + std::to_string(status));
+  closeAfterWrites(websocket::close_code::normal);
+  detached_ = true;  // the run is over: nothing to detach from
+}
+
+void StudentSocket::replaced() {
+  closeAfterWrites(
+      websocket::close_reason(static_cast<websocket::close_code>(kCloseTakenOver), "taken over"));
+  detached_ = true;  // the run belongs to the other connection now
+}
+
+void StudentSocket::queue(Outgoing message) {
+  if (!open_ || closing_) return;
+  if (outbox_.size() >= kLongestQueue) {
+    beast::get_lowest_layer(socket_).socket().close();
+    return;
+  }
+  outbox_.push_back(std::move(message));
+  writeNext();
+}
+
+void StudentSocket::writeNext() {
+  if (writing_ || !open_) return;
+  if (outbox_.empty()) {
+    if (closing_) {
+      writing_ = true;  // nothing more goes after the close
+      socket_.async_close(closeReason_,
+                          [self = shared_from_this()](const beast::error_code&) { self->gone(); });
+    }
+    return;
+  }
+  writing_ = true;
+  socket_.binary(outbox_.front().binary);
+  socket_.async_write(boost::asio::buffer(*outbox_.front().bytes),
+                      [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                        self->writing_ = false;
+                        if (error) {
+                          self->open_ = false;
+                          self->outbox_.clear();
+                          self->gone();
+                          return;
+                        }
+                        self->outbox_.pop_front();
+                        self->writeNext();
+                      });
+}
+
+void StudentSocket::closeAfterWrites(websocket::close_reason reason) {
+  if (closing_ || !open_) return;
+  closing_ = true;
+  closeReason_ = reason;
+  writeNext();
+}
+
+void StudentSocket::gone() {
+  if (detached_) return;
+  detached_ = true;
+  run_->detach(this);
+}
+
+}  // namespace lexomar

@@ -1,0 +1,61 @@
+// The WebSocket of one student's page: keys from the page to the run, the run's screen, bell,
+// cursor and end to the page. Every write is queued, and a frame waiting in the queue is
+// replaced by a newer one, so that a slow connection gets the latest screen and the server
+// never waits for it.
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "server/drill_run.h"
+
+namespace lexomar {
+
+// The close code for a connection whose run another connection has taken over; the page does
+// not reconnect after it.
+inline constexpr std::uint16_t kCloseTakenOver = 4000;
+
+class StudentSocket final : public RunViewer, public std::enable_shared_from_this<StudentSocket> {
+ public:
+  StudentSocket(boost::beast::tcp_stream stream, std::shared_ptr<DrillRun> run);
+
+  // Completes the handshake of `request`, then shows the run.
+  void accept(const boost::beast::http::request<boost::beast::http::empty_body>& request);
+
+  void showFrame(std::shared_ptr<const std::string> frame) override;
+  void showText(std::string text) override;
+  void runEnded(int status) override;
+  void replaced() override;
+
+ private:
+  struct Outgoing {
+    bool binary = false;
+    std::shared_ptr<const std::string> bytes;
+  };
+
+  void readNext();
+  void queue(Outgoing message);
+  void writeNext();
+  // Closes once the queued messages are written.
+  void closeAfterWrites(boost::beast::websocket::close_reason reason);
+  void gone();
+
+  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  std::shared_ptr<DrillRun> run_;
+  boost::beast::flat_buffer inbox_;
+  std::deque<Outgoing> outbox_;
+  bool open_ = false;
+  bool writing_ = false;
+  bool closing_ = false;
+  bool detached_ = false;
+  boost::beast::websocket::close_reason closeReason_;
+};
+
+}  // namespace lexomar

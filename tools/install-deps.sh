@@ -11,6 +11,7 @@ run_packages=(
   libpng-dev
   libsdl2-dev
   libncurses-dev
+  libboost1.81-dev
 )
 test_packages=(
   "${run_packages[@]}"
@@ -18,6 +19,8 @@ test_packages=(
   tmux
   clang
   dpkg-dev fakeroot lintian man-db file desktop-file-utils
+  libboost-json1.81-dev
+  chromium
 )
 
 sets=("$@")

@@ -43,4 +43,12 @@ std::optional<Key> KeyNamed(std::string_view name) {
   return Key::Character(*code);
 }
 
+std::string NameOfKey(Key key) {
+  for (const auto& named : kNamedKeys) {
+    if (key == named.key) return std::string(named.name);
+  }
+  if (key.isSpecial() || !IsPrintableCp437(key.code)) return {};
+  return Cp437ToUtf8(key.code);
+}
+
 }  // namespace lexomar

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/key.h"
@@ -11,5 +12,8 @@ namespace lexomar {
 
 // The key that `name` stands for (UTF-8), or nothing if it names none.
 std::optional<Key> KeyNamed(std::string_view name);
+
+// The name of `key` as KeyNamed takes it; empty for a key that has no name there.
+std::string NameOfKey(Key key);
 
 }  // namespace lexomar

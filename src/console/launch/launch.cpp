@@ -42,6 +42,8 @@ constexpr int kExitNoFrontend = 1;
 constexpr std::string_view kUsageLine = "Usage: lexomar [--window | --terminal | --script FILE]";
 
 constexpr std::string_view kUsage =
+    "       lexomar serve [OPTIONS]  (the drill for a class of web browsers; see lexomar serve "
+    "--help)\n"
     "\n"
     "LEXOMAR, a drill on how English nouns form their plurals.\n"
     "With no option it opens a window where a display exists (DISPLAY or WAYLAND_DISPLAY\n"

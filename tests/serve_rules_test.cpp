@@ -1,0 +1,174 @@
+// The class server's rules on their own: which request gets which answer, which messages are
+// keys, how a frame packs the screen, and the command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "console/browser/browser_channel.h"
+#include "console/key_names.h"
+#include "server/key_message.h"
+#include "server/routes.h"
+#include "server/serve_options.h"
+
+namespace lexomar {
+namespace {
+
+TEST(ServeRules, RoutesOnlyThePageAndTheSession) {
+  struct Case {
+    std::string target;
+    bool isGet;
+    bool upgrade;
+    Route route;
+    std::optional<std::string> resumeId;
+  };
+  const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  const std::vector<Case> cases = {
+      {"/", true, false, Route::kStudentPage, {}},
+      {"/", false, false, Route::kMethodNotAllowed, {}},
+      {"/", true, true, Route::kMethodNotAllowed, {}},
+      {"/session", true, true, Route::kSession, {}},
+      {"/session?resume=" + id, true, true, Route::kSession, id},
+      {"/session", true, false, Route::kMethodNotAllowed, {}},
+      {"/session?resume=" + id.substr(1), true, true, Route::kNotFound, {}},
+      {"/session?resume=" + id + "x", true, true, Route::kNotFound, {}},
+      {"/session?resume=0F8FAD5B-D9CB-469F-A165-70867728950E", true, true, Route::kNotFound, {}},
+      {"/session?other=1", true, true, Route::kNotFound, {}},
+      {"/session/", true, true, Route::kNotFound, {}},
+      {"/index.html", true, false, Route::kNotFound, {}},
+      {"/..", true, false, Route::kNotFound, {}},
+      {"/%2e%2e/", true, false, Route::kNotFound, {}},
+      {"", true, false, Route::kNotFound, {}},
+      {"http://host/", true, false, Route::kNotFound, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const RouteChoice choice = ChooseRoute(c.target, c.isGet, c.upgrade);
+    EXPECT_EQ(choice.route, c.route);
+    EXPECT_EQ(choice.resumeId, c.resumeId);
+  }
+}
+
+TEST(ServeRules, AnOriginIsOwnOnlyWhenItNamesTheHostExactly) {
+  struct Case {
+    std::string origin;
+    std::string host;
+    bool own;
+  };
+  const std::vector<Case> cases = {
+      {"http://127.0.0.1:8080", "127.0.0.1:8080", true},
+      {"http://school-pc:8080", "school-pc:8080", true},
+      {"http://127.0.0.1:8081", "127.0.0.1:8080", false},
+      {"https://127.0.0.1:8080", "127.0.0.1:8080", false},
+      {"http://127.0.0.1:8080.evil", "127.0.0.1:8080", false},
+      {"http://evil/127.0.0.1:8080", "127.0.0.1:8080", false},
+      {"", "127.0.0.1:8080", false},
+      {"null", "127.0.0.1:8080", false},
+      {"http://", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OriginIsOwn(c.origin, c.host), c.own) << c.origin << " at " << c.host;
+  }
+}
+
+TEST(ServeRules, KeyMessagesNameOneKeyAsAKeyScriptDoes) {
+  struct Case {
+    std::string message;
+    std::optional<Key> key;
+  };
+  const std::vector<Case> cases = {
+      {"key A", Key::Character('A')},
+      {"key a", Key::Character('a')},
+      {"key 1", Key::Character('1')},
+      {"key ,", Key::Character(',')},
+      {"key \xc3\x84", Key::Character(0x8E)},  // Ä
+      {"key Enter", keys::Enter},
+      {"key Esc", keys::Esc},
+      {"key Backspace", keys::Backspace},
+      {"key Left", keys::Left},
+      {"key Space", Key::Character(' ')},
+      {"key Tab", keys::Tab},
+      {"key F1", keys::FunctionKey(1)},
+      {"key F10", keys::F10},
+      {"key  ", Key::Character(' ')},
+      {"key F11", std::nullopt},
+      {"key enter", std::nullopt},
+      {"key AB", std::nullopt},
+      {"key ", std::nullopt},
+      {"key", std::nullopt},
+      {"Key A", std::nullopt},
+      {"key\tA", std::nullopt},
+      {"key \t", std::nullopt},
+      {"key \x7f", std::nullopt},
+      {"key \xe2\x82\xac", std::nullopt},  // € has no place in code page 437's letters here
+      {"key A ", std::nullopt},
+      {std::string("key \0", 5), std::nullopt},
+      {"key " + std::string(61, 'A'), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(ParseKeyMessage(c.message), c.key);
+    // Every key a message names has a name that names it back.
+    if (c.key) {
+      EXPECT_EQ(KeyNamed(NameOfKey(*c.key)), c.key);
+    }
+  }
+}
+
+TEST(ServeRules, AFramePacksFourPixelsAByteLeftmostHighest) {
+  struct Case {
+    int x;
+    int y;
+    std::uint8_t colour;
+    std::size_t byte;
+    std::uint8_t value;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, 3, 0, 0xC0}, {1, 0, 2, 0, 0x20},    {2, 0, 1, 0, 0x04},  {3, 0, 3, 0, 0x03},
+      {4, 0, 1, 1, 0x40}, {319, 0, 2, 79, 0x02}, {0, 1, 1, 80, 0x40}, {319, 199, 3, 15999, 0x03},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    ScreenStore store;
+    store.setPixel(c.x, c.y, c.colour);
+    const channel::Frame frame = channel::PackScreen(store);
+    EXPECT_EQ(frame[c.byte], c.value);
+    std::size_t setBytes = 0;
+    for (std::uint8_t byte : frame) setBytes += byte != 0 ? 1 : 0;
+    EXPECT_EQ(setBytes, 1u);
+  }
+}
+
+TEST(ServeRules, TheCommandLineHasSafeDefaultsAndRefusesWhatItCannotUse) {
+  const auto defaults = ParseServeOptions({});
+  ASSERT_TRUE(std::holds_alternative<ServeOptions>(defaults));
+  const auto& options = std::get<ServeOptions>(defaults);
+  EXPECT_EQ(options.address, "127.0.0.1");
+  EXPECT_EQ(options.port, 8080);
+  EXPECT_EQ(options.maxSessions, 64u);
+  EXPECT_EQ(options.keep, std::chrono::minutes(10));
+
+  const auto chosen = ParseServeOptions(
+      {"--listen", "0.0.0.0:9000", "--folder", "/tmp", "--max-sessions", "3", "--keep", "5"});
+  ASSERT_TRUE(std::holds_alternative<ServeOptions>(chosen));
+  EXPECT_EQ(std::get<ServeOptions>(chosen).address, "0.0.0.0");
+  EXPECT_EQ(std::get<ServeOptions>(chosen).port, 9000);
+  EXPECT_EQ(std::get<ServeOptions>(chosen).maxSessions, 3u);
+
+  const std::vector<std::vector<std::string_view>> refused = {
+      {"--listen", "8080"},    {"--listen", "127.0.0.1:70000"},
+      {"--listen", ":8080"},   {"--listen", "127.0.0.1:"},
+      {"--max-sessions", "0"}, {"--max-sessions", "x"},
+      {"--keep", "0"},         {"--folder"},
+      {"--bogus", "1"},
+  };
+  for (const auto& arguments : refused) {
+    EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions(arguments)))
+        << arguments.front() << " " << (arguments.size() > 1 ? arguments[1] : "");
+  }
+  EXPECT_TRUE(std::holds_alternative<ServeUsage>(ParseServeOptions({"--help"})));
+}
+
+}  // namespace
+}  // namespace lexomar

@@ -1,0 +1,22 @@
+// A frame of the browser protocol (16,000 bytes, 2 bits a pixel) read back: its pixels by
+// colour index, and the text its cells show, found by matching each cell against the font.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/lesson_script.h"
+
+namespace lexomar::test {
+
+PixelGrid FramePixels(const std::string& frame);
+
+// 25 rows of 40 code page 437 bytes; a blank for an empty cell, 0 for a cell that holds no
+// character of the font (a drawn line, the marker's frame).
+std::vector<std::string> FrameRows(const std::string& frame);
+
+// Whether `text` (code page 437 bytes) stands on some row, or at `row`, `column` when row != 0.
+bool FrameShows(const std::vector<std::string>& rows, const std::string& text, int row = 0,
+                int column = 0);
+
+}  // namespace lexomar::test

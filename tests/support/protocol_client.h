@@ -1,0 +1,107 @@
+// A client of the class server's WebSocket protocol, as a student's page speaks it: it opens a
+// session (or resumes one), sends keys, keeps the last frame, the cursor, the bells and the end,
+// and runs key scripts against the real run, reading the screen text from the frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/key.h"
+
+namespace lexomar::test {
+
+class ProtocolClient {
+ public:
+  // Opens /session, or /session?resume=ID; throws if the handshake is refused.
+  explicit ProtocolClient(unsigned short port, const std::string& resumeId = {});
+
+  // Takes messages until `done` holds or `limit` has passed; whether `done` holds.
+  bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+  // Takes messages for the whole of `time`.
+  void pumpFor(std::chrono::milliseconds time);
+
+  void sendText(const std::string& text);
+  void sendKey(Key key);
+
+  // Runs the commands of a key script: key and type send keys, wait lets the counts pass in real
+  // time, await reads the frames until the text shows (within `awaitLimit`), png writes the
+  // last frame. Fails with the screen it saw when an await times out.
+  ::testing::AssertionResult runScript(const std::string& script,
+                                       std::chrono::seconds awaitLimit = std::chrono::seconds(20));
+  // Until `text` (UTF-8) shows on the last frame.
+  bool awaitText(const std::string& text, std::chrono::milliseconds limit);
+
+  // The connection goes away without a closing handshake, as a lost network or a closed tab.
+  void drop();
+
+  const std::string& sessionId() const { return sessionId_; }
+  const std::string& frame() const { return frame_; }
+  int frames() const { return frames_; }
+  int bells() const { return bells_; }
+  const std::optional<std::pair<int, int>>& cursor() const { return cursor_; }
+  const std::optional<int>& endStatus() const { return endStatus_; }
+  bool closed() const { return closed_; }
+  // The close code the server sent, once closed.
+  std::optional<std::uint16_t> closeCode() const { return closeCode_; }
+  // Text messages that are none of the protocol's.
+  const std::vector<std::string>& strangeMessages() const { return strange_; }
+  // The screen's rows as text, for a failure message.
+  std::string screenText() const;
+
+ private:
+  void startRead();
+  void take();
+
+  boost::asio::io_context io_;
+  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  boost::beast::flat_buffer buffer_;
+  bool reading_ = false;
+  bool closed_ = false;
+  std::optional<std::uint16_t> closeCode_;
+  std::string sessionId_;
+  std::string frame_;
+  int frames_ = 0;
+  int bells_ = 0;
+  std::optional<std::pair<int, int>> cursor_;
+  std::optional<int> endStatus_;
+  std::vector<std::string> strange_;
+};
+
+// A TCP connection to the server that sends whatever bytes it is given, well-formed or not.
+class RawConnection {
+ public:
+  explicit RawConnection(unsigned short port);
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return socket_ >= 0; }
+  void send(const std::string& bytes);
+  // What comes within `limit`, or until the server closes.
+  std::string readFor(std::chrono::milliseconds limit);
+
+ private:
+  int socket_ = -1;
+};
+
+// One HTTP exchange over a raw connection: sends `bytes`, returns what comes back until the
+// server closes or `limit` passes.
+std::string RawExchange(unsigned short port, const std::string& bytes,
+                        std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+// The status code of an HTTP answer, 0 if there is none.
+int StatusOf(const std::string& answer);
+// A WebSocket handshake request for `target` with this Origin (none if empty).
+std::string HandshakeRequest(unsigned short port, const std::string& target,
+                             const std::string& origin);
+
+}  // namespace lexomar::test

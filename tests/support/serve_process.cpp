@@ -1,0 +1,86 @@
+#include "support/serve_process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace lexomar::test {
+
+ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments)
+    : folder_(std::move(folder)) {
+  std::vector<std::string> words{LEXOMAR_BINARY, "serve",    "--listen",
+                                 "127.0.0.1:0",  "--folder", folder_.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int output[2];
+  if (::pipe(output) != 0) throw std::runtime_error("pipe failed");
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::dup2(output[1], 1);
+    ::close(output[0]);
+    ::close(output[1]);
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(output[1]);
+  output_ = output[0];
+  // The first line names the address: "... at http://127.0.0.1:PORT/".
+  std::string line;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+    pollfd ready{output_, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[256];
+    const ssize_t size = ::read(output_, buffer, sizeof buffer);
+    if (size <= 0) break;
+    line.append(buffer, static_cast<std::size_t>(size));
+  }
+  const auto colon = line.rfind(':');
+  if (colon == std::string::npos) throw std::runtime_error("the server printed no address");
+  port_ = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
+}
+
+ServeProcess::~ServeProcess() {
+  if (pid_ > 0) {
+    for (pid_t run : runProcesses()) ::kill(run, SIGKILL);
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (output_ >= 0) ::close(output_);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+std::vector<pid_t> ServeProcess::runProcesses() const {
+  std::vector<pid_t> runs;
+  if (pid_ <= 0) return runs;
+  std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
+                         "/children");
+  for (pid_t run = 0; children >> run;) runs.push_back(run);
+  return runs;
+}
+
+std::optional<int> ServeProcess::stop(int signal, std::chrono::seconds limit) {
+  ::kill(pid_, signal);
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+}  // namespace lexomar::test

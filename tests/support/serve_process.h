@@ -1,0 +1,41 @@
+// The real `lexomar serve` on 127.0.0.1 and a free port, in a folder of its own; stopped and
+// waited for when the test is done.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lexomar::test {
+
+class ServeProcess {
+ public:
+  // Starts the server with `arguments` after `serve --listen 127.0.0.1:0 --folder FOLDER` and
+  // waits for the line with its address.
+  explicit ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments = {});
+  ~ServeProcess();
+  ServeProcess(const ServeProcess&) = delete;
+  ServeProcess& operator=(const ServeProcess&) = delete;
+
+  unsigned short port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // The run processes the server has now.
+  std::vector<pid_t> runProcesses() const;
+  // Sends `signal` and waits up to `limit` for the server to end; its exit status, or nothing
+  // if it did not end in time.
+  std::optional<int> stop(int signal, std::chrono::seconds limit);
+
+ private:
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+  unsigned short port_ = 0;
+  int output_ = -1;
+};
+
+}  // namespace lexomar::test

@@ -112,9 +112,9 @@ TEST(BrowserFrontend, AStopRequestOrAServerThatIsGoneStopsTheRun) {
     } else {
       run.sendToRun(std::string(1, channel::kQuit));
     }
-    EXPECT_THROW(run.console->waitKey(), QuitRequest);
+    EXPECT_THROW(run.console->waitKey(), ConsoleExit);
     // Nothing can come any more: every later wait ends the same way at once.
-    EXPECT_THROW(run.console->waitKeyFor(100'000), QuitRequest);
+    EXPECT_THROW(run.console->waitKeyFor(100000), ConsoleExit);
   }
 }
 

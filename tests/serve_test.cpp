@@ -4,10 +4,12 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,6 +97,55 @@ TEST(Serve, TheFirstFrameHoldsTheWholeScreen) {
   std::filesystem::remove_all(headless.folder);
   ASSERT_TRUE(expected.has_value());
   EXPECT_TRUE(PixelsMatch(FramePixels(client.frame()), *expected));
+}
+
+TEST(Serve, TheCursorStandsWhereTheNextTypedCharacterGoes) {
+  ServeProcess server(ServerFolder("cursor"));
+  ProtocolClient client(server.port());
+  ASSERT_TRUE(
+      client.runScript("await CAPS LOCK ON\nkey A\nawait PRESS S TO START\nkey S\n"
+                       "await WRITE YOUR LOGIN NAME\n"));
+  ASSERT_TRUE(client.pumpUntil([&] { return client.cursor().has_value(); }, 5s));
+  const auto first = *client.cursor();
+  client.sendText("key A");
+  client.sendText("key B");
+  ASSERT_TRUE(client.pumpUntil(
+      [&] { return client.cursor() && client.cursor()->second == first.second + 2; }, 5s));
+  EXPECT_EQ(client.cursor()->first, first.first);
+  ASSERT_TRUE(
+      client.runScript("key Enter\nawait WRITE YOUR CLASS SECTION\ntype OPB\nkey Enter\n"
+                       "await PRESS C TO CONTINUE\n"));
+  // No line is typed now: the cursor is gone.
+  EXPECT_TRUE(client.pumpUntil([&] { return !client.cursor().has_value(); }, 2s));
+}
+
+TEST(Serve, EveryRunAsksTheNounsOfTheTeachersFile) {
+  const std::filesystem::path folder = ServerFolder("nouns-file");
+  // The built-in list without its first noun: the lesson opens with CLASS.
+  const std::filesystem::path nouns = FreshFolder("nouns") / "nouns.csv";
+  ASSERT_EQ(std::system(("'" + std::string(LEXOMAR_BINARY) + "' --nouns-template | sed 2d > '" +
+                         nouns.string() + "'")
+                            .c_str()),
+            0);
+  {
+    ServeProcess server(folder, {"--nouns", nouns.string()});
+    ProtocolClient client(server.port());
+    EXPECT_TRUE(client.runScript(SignInScript() + "await @19,2 XXXXX\nawait CLASS\n"));
+  }
+  std::filesystem::remove_all(nouns.parent_path());
+}
+
+TEST(Serve, ABrokenNounFileStopsTheServerBeforeAnyStudentComes) {
+  const std::filesystem::path folder = FreshFolder("broken-nouns");
+  std::ofstream(folder / "nouns.csv") << "not a noun list\n";
+  const std::string command = "'" + std::string(LEXOMAR_BINARY) +
+                              "' serve --listen 127.0.0.1:0 "
+                              "--nouns '" +
+                              (folder / "nouns.csv").string() + "' 2>/dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Serve, AReloadResumesTheSameRun) {

@@ -87,8 +87,7 @@ std::string UrlOf(const tcp::endpoint& endpoint) {
 }
 }  // namespace
 
-int RunServe(const std::vector<std::string_view>& arguments,
-             const ProgramOptions& programOptions) {
+int RunServe(const std::vector<std::string_view>& arguments, const ProgramOptions& programOptions) {
   const auto parsed = ParseServeOptions(arguments, programOptions);
   if (const auto* usage = std::get_if<ServeUsage>(&parsed)) {
     std::cout << usage->text;
@@ -132,7 +131,8 @@ int RunServe(const std::vector<std::string_view>& arguments,
     return 1;
   }
   const tcp::endpoint bound = acceptor.local_endpoint();
-  RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, options.maxSessions, options.keep);
+  RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, options.maxSessions,
+                   options.keep);
   ClassServer server(io, std::move(acceptor), runs);
   server.start();
   if (address.is_unspecified()) {

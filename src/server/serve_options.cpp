@@ -33,7 +33,6 @@ std::optional<Number> ParseNumber(std::string_view text, Number low, Number high
   return value;
 }
 
-
 std::string Usage(const ProgramOptions& programOptions) {
   std::string usage(kServeUsage);
   if (programOptions.options.empty()) return usage;

@@ -1,10 +1,12 @@
 #include "console/browser/browser_frontend.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 namespace lexomar {
@@ -13,13 +15,18 @@ namespace {
 // The longest single sleep; a wait without a deadline sleeps again after it.
 constexpr int kLongestSleepMs = 60'000;
 
-FrontendEvent QuitEvent() {
-  return FrontendEvent{FrontendEvent::Type::kQuit, Key{}};
+volatile std::sig_atomic_t stopSignalNoted = 0;
+
+void NoteStopSignal(int) {
+  stopSignalNoted = 1;
 }
 }  // namespace
 
 BrowserFrontend::BrowserFrontend(const ScreenStore& store, int channel)
-    : store_(store), channel_(channel) {}
+    : store_(store), channel_(channel) {
+  stopSignalNoted = 0;
+  signals_.installStopSignals(NoteStopSignal, 0);
+}
 
 BrowserFrontend::~BrowserFrontend() {
   if (channel_ >= 0) close(channel_);
@@ -31,12 +38,16 @@ void BrowserFrontend::send(const void* bytes, std::size_t size) {
   while (::send(channel_, bytes, size, MSG_NOSIGNAL) < 0) {
     if (errno == EINTR) continue;
     stopped_ = true;
-    pending_.push_back(QuitEvent());
+    pending_.push(FrontendEvent::Quit());
     return;
   }
 }
 
 void BrowserFrontend::receive() {
+  if (stopSignalNoted != 0) {
+    stopSignalNoted = 0;
+    pending_.push(FrontendEvent::Quit());
+  }
   std::uint8_t message[16];
   while (!stopped_) {
     const ssize_t size = recv(channel_, message, sizeof message, MSG_DONTWAIT);
@@ -45,11 +56,11 @@ void BrowserFrontend::receive() {
     if (size <= 0 || message[0] == channel::kQuit) {
       // Asked to stop, or the server has gone away: either way nobody sees this run any more.
       stopped_ = true;
-      pending_.push_back(QuitEvent());
+      pending_.push(FrontendEvent::Quit());
       return;
     }
     if (message[0] == channel::kKey && size == 3) {
-      pending_.push_back(FrontendEvent{FrontendEvent::Type::kKey, Key{message[1], message[2]}});
+      pending_.push(FrontendEvent::KeyPress(Key{message[1], message[2]}));
     }
   }
 }
@@ -75,20 +86,41 @@ std::optional<FrontendEvent> BrowserFrontend::waitEvent(Counts deadline, WaitKin
     receive();
     Counts wakeAt = deadline;
     sendFrameIfDue(wakeAt);
-    if (!pending_.empty()) {
-      const FrontendEvent next = pending_.front();
-      pending_.pop_front();
-      return next;
-    }
-    if (stopped_) return QuitEvent();  // nothing can come any more
+    if (const auto next = pending_.take()) return next;
+    if (stopped_) return FrontendEvent::Quit();  // nothing can come any more
     const int sleepMs = clock_.millisecondsUntil(wakeAt, kLongestSleepMs);
     if (sleepMs == 0) {
       if (clock_.now() >= deadline) return std::nullopt;
       continue;  // a frame is due
     }
-    pollfd channel{channel_, POLLIN, 0};
-    poll(&channel, 1, sleepMs);
+    sleep(sleepMs);
   }
+}
+
+void BrowserFrontend::sleep(int sleepMs) {
+  // The stop signals are held back from the look at the note until the wait, which lets them in:
+  // one that comes in between ends the wait instead of being missed by it.
+  sigset_t stops;
+  sigset_t previous;
+  sigemptyset(&stops);
+  for (int signal : StopSignals()) sigaddset(&stops, signal);
+  sigprocmask(SIG_BLOCK, &stops, &previous);
+  if (stopSignalNoted == 0) {
+    pollfd channel{channel_, POLLIN, 0};
+    const timespec time{sleepMs / 1000, static_cast<long>(sleepMs % 1000) * 1'000'000};
+    ppoll(&channel, 1, &time, &previous);
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void BrowserFrontend::cursorAt(int row, int column) {
+  const char message[3] = {channel::kCursorAt, static_cast<char>(row), static_cast<char>(column)};
+  send(message, sizeof message);
+}
+
+void BrowserFrontend::cursorOff() {
+  const char message = channel::kCursorOff;
+  send(&message, 1);
 }
 
 void BrowserFrontend::bell() {
@@ -97,6 +129,7 @@ void BrowserFrontend::bell() {
 }
 
 void BrowserFrontend::restore() {
+  signals_.restore();
   if (!frameSent_ || store_.version() != sentVersion_) {
     Counts unused = kForever;
     frameSent_ = false;  // the last screen goes now, whatever the gap

@@ -1,16 +1,17 @@
 // The browser front-end: the drill runs in a process of its own and a server shows its screen
 // in a student's web page. The front-end talks only to that server, over one end of a socket
 // pair (see browser_channel.h): it sends the screen whenever it changed, at most 60 times a
-// second, the bell and the line input's cursor, and takes keys and the request to stop.
+// second, the bell and the line input's cursor, and takes keys and the request to stop. A stop
+// signal sent to the run itself stops it as it stops a window.
 #pragma once
 
-#include <deque>
 #include <optional>
 
 #include "console/browser/browser_channel.h"
 #include "console/frontend.h"
 #include "console/realtime_clock.h"
 #include "console/screen_store.h"
+#include "console/signal_handlers.h"
 
 namespace lexomar {
 
@@ -28,13 +29,17 @@ class BrowserFrontend final : public Frontend {
   Counts now() override { return clock_.now(); }
   std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) override;
   void bell() override;
+  void cursorAt(int row, int column) override;
+  void cursorOff() override;
   // Sends the last screen if it is not shown yet, so that the page keeps what the run ended on.
   void restore() override;
 
  private:
   void send(const void* bytes, std::size_t size);
-  // Takes every message that has come, without waiting.
+  // Takes every message that has come, and a stop signal, without waiting.
   void receive();
+  // Sleeps until a message or a stop signal comes, or `sleepMs` have passed.
+  void sleep(int sleepMs);
   // Sends the screen if it changed and the frame gap has passed; otherwise lowers `wakeAt` to
   // when the next frame may go.
   void sendFrameIfDue(Counts& wakeAt);
@@ -42,7 +47,8 @@ class BrowserFrontend final : public Frontend {
   const ScreenStore& store_;
   int channel_ = -1;
   RealtimeClock clock_;
-  std::deque<FrontendEvent> pending_;
+  SignalHandlers signals_;
+  PendingEvents pending_;
   bool stopped_ = false;  // asked to stop, or the server is gone
   std::uint64_t sentVersion_ = 0;
   bool frameSent_ = false;

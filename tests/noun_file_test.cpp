@@ -326,6 +326,13 @@ TEST(NounFile, TemplateReadsBackAsTheBuiltInList) {
   }
 }
 
+// The example that the README offers teachers to copy loads as it stands.
+TEST(NounFile, ExampleListLoads) {
+  const NounFileResult result = LoadNounFile(LEXOMAR_TEST_DIR "/../examples/nouns.csv");
+  EXPECT_TRUE(result.ok()) << Joined(result.errors);
+  EXPECT_EQ(result.nouns.size(), 5u);
+}
+
 // The table loads a list from its first noun with the end marker behind the last one.
 TEST(NounFile, TableHoldsTheListAndItsEndMarker) {
   const NounFileResult result =

@@ -2,7 +2,8 @@
 // name stays a bare name in the current folder (no "/", never "." or ".."), made of the section's
 // last character, the login name's first six and ".VK1"; the content is exactly the summary line
 // of zoned fields and the 100 log lines, each ending in CR LF, with nothing after the last; and
-// a write leaves either that very file in the folder or a failure and no file at all.
+// a write leaves either that very file (its name in UTF-8) in the folder or a failure and no file
+// at all.
 //
 // The input: a choice byte (whether to write the file to disk), the student count, then per
 // student the login name, the class section and the score, then the date and time texts, then
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/start_program.h"
 #include "console/console.h"
@@ -64,6 +66,29 @@ void CheckName(const std::string& name, const StudentRoster& roster) {
       Fail("the file name is " + name + ", the rule gives " + rule);
     }
   }
+}
+
+// The name as the file system gets it: printable ASCII as it is, the drill's letters (code page
+// 437) as UTF-8, every other byte as "_".
+std::string NameOnDisk(const std::string& name) {
+  static const std::pair<unsigned char, const char*> kLetters[] = {
+      {0x8E, "\xC3\x84"}, {0x99, "\xC3\x96"}, {0x8F, "\xC3\x85"}, {0x9A, "\xC3\x9C"},
+      {0x90, "\xC3\x89"}, {0x84, "\xC3\xA4"}, {0x94, "\xC3\xB6"}, {0x86, "\xC3\xA5"},
+      {0x81, "\xC3\xBC"}, {0x82, "\xC3\xA9"}};
+  std::string onDisk;
+  for (const char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 32 && code <= 126) {
+      onDisk += c;
+      continue;
+    }
+    const char* utf8 = "_";
+    for (const auto& [letter, text] : kLetters) {
+      if (letter == code) utf8 = text;
+    }
+    onDisk += utf8;
+  }
+  return onDisk;
 }
 
 std::string ExpectedContent(const ProgramState& state, const std::string& name,
@@ -149,10 +174,11 @@ void CheckWrite(const ProgramState& state, const std::string& name,
     entries.push_back(entry.path().filename().string());
   }
   if (failure.empty()) {
-    if (entries.size() != 1 || entries[0] != name) {
-      Fail("a save that succeeded did not leave exactly " + name + " in its folder");
+    const std::string onDisk = NameOnDisk(name);
+    if (entries.size() != 1 || entries[0] != onDisk) {
+      Fail("a save that succeeded did not leave exactly " + onDisk + " in its folder");
     }
-    const std::string content = ReadFile(folder / name);
+    const std::string content = ReadFile(folder / onDisk);
     if (content != ExpectedContent(state, name, dateBefore, timeBefore, scores) &&
         content != ExpectedContent(state, name, dateAfter, timeAfter, scores)) {
       Fail("the saved file is not what the rules give: " +

@@ -76,6 +76,7 @@ bool DriverHasFramebuffer() {
 std::unique_ptr<WindowFrontend> WindowFrontend::Open(const ScreenStore& store, std::string& error) {
   // The front-end notes the stop signals itself; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  X11Watch::InstallHandlers();
   PreferTheSessionsDisplay();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -110,6 +111,7 @@ WindowFrontend::WindowFrontend(const ScreenStore& store, SDL_Window* window)
       window_(window),
       waitsAsleep_(DriverWaitsAsleep()),
       signals_(std::make_unique<WindowSignals>()),
+      x11_(std::make_unique<X11Watch>(window)),
       bell_(std::make_unique<ToneBell>()) {}
 
 WindowFrontend::~WindowFrontend() {
@@ -119,10 +121,17 @@ WindowFrontend::~WindowFrontend() {
 void WindowFrontend::restore() {
   if (window_ == nullptr) return;
   bell_.reset();
-  SDL_StopTextInput();
-  SDL_DestroyWindow(window_);
+  // With the X server gone there is nothing left to give back on its side, and SDL's own
+  // goodbye to it would only meet the broken connection.
+  const bool displayLeft = !x11_->connectionLost();
+  if (displayLeft) {
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+  }
   window_ = nullptr;
-  SDL_Quit();
+  // SDL's goodbye to a window that another client destroyed meets errors the watch must take.
+  if (displayLeft) SDL_Quit();
+  x11_.reset();
   signals_.reset();
 }
 
@@ -162,6 +171,9 @@ void WindowFrontend::handle(const SDL_Event& event) {
       } else if (const auto key = KeyFromPress(event.key.keysym)) {
         pending_.push(FrontendEvent::KeyPress(*key));
       }
+      break;
+    case SDL_SYSWMEVENT:
+      x11_->look(event.syswm.msg);
       break;
     case SDL_TEXTINPUT:
       for (const Key& key : KeysFromText(event.text.text))
@@ -214,7 +226,9 @@ std::optional<FrontendEvent> WindowFrontend::waitEvent(Counts deadline, WaitKind
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (signals_->takeNoted()) pending_.push(FrontendEvent::Quit());
-    showIfChanged();
+    // The window destroyed or the X server gone: the run ends as at the window's close.
+    if (x11_->takeLost()) pending_.push(FrontendEvent::Quit());
+    if (!x11_->connectionLost()) showIfChanged();
     bell_->service(clock_.now());
     if (auto next = pending_.take()) return next;
     Counts wakeAt = deadline;

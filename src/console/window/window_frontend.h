@@ -11,6 +11,7 @@
 #include "console/screen_store.h"
 #include "console/window/tone_bell.h"
 #include "console/window/window_signals.h"
+#include "console/window/x11_watch.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -45,6 +46,7 @@ class WindowFrontend final : public Frontend {
   SDL_Window* window_ = nullptr;
   bool waitsAsleep_ = false;  // SDL's event wait sleeps with this video driver
   std::unique_ptr<WindowSignals> signals_;
+  std::unique_ptr<X11Watch> x11_;
   std::unique_ptr<ToneBell> bell_;
   PendingEvents pending_;
   std::uint64_t shownVersion_ = 0;

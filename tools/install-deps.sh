@@ -9,7 +9,7 @@ set -euo pipefail
 run_packages=(
   cmake g++ make pkg-config
   libpng-dev
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libncurses-dev
   libboost1.81-dev
 )
@@ -17,6 +17,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev
   tmux
+  xvfb xdotool
   clang
   dpkg-dev fakeroot lintian man-db file desktop-file-utils
   libboost-json1.81-dev

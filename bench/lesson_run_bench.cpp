@@ -5,14 +5,13 @@
 // or does not reach the end of the list is reported and makes the bench exit with 1.
 //
 //   lesson_run_bench [RUNS]     (10 runs when none is given)
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "data/noun_table.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -58,23 +58,17 @@ std::string LastLogLine(const lexomar::NounTable& table) {
 
 // Runs the program on the script in `folder`; returns its exit status, or -1 if it did not run.
 int RunOnce(const std::filesystem::path& folder, const std::filesystem::path& script) {
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (::chdir(folder.c_str()) != 0) _exit(127);
-    const int nothing = ::open("/dev/null", O_RDWR);
-    const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (nothing < 0 || err < 0) _exit(127);
-    ::dup2(nothing, 0);
-    ::dup2(nothing, 1);
-    ::dup2(err, 2);
-    ::execl(LEXOMAR_BINARY, LEXOMAR_BINARY, "--script", script.c_str(),
-            static_cast<char*>(nullptr));
-    _exit(127);
+  try {
+    lexomar::test::ChildProcess child({.arguments = {LEXOMAR_BINARY, "--script", script.string()},
+                                       .folder = folder,
+                                       .input = lexomar::test::ChildStream::kNull,
+                                       .output = lexomar::test::ChildStream::kNull,
+                                       .error = lexomar::test::ChildStream::kInherit,
+                                       .errorFile = "stderr.txt"});
+    return child.wait();
+  } catch (const std::exception&) {
+    return -1;
   }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string ScoresFileText(const std::filesystem::path& folder) {

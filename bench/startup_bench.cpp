@@ -4,24 +4,22 @@
 // window of SDL's offscreen driver, from before the fork to the notice's frame presented.
 //
 //   startup_bench [runs]    (default 7 for each front-end)
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console_exit.h"
+#include "support/child_process.h"
 #include "support/drill_window.h"
 #include "support/pty_session.h"
 #include "support/wall_clock.h"
-
-extern char** environ;
 
 namespace lexomar {
 namespace {
@@ -76,33 +74,21 @@ int RunWindowChild(double startedAt) {
 // ---- The window, from the parent ----
 
 std::optional<double> MeasureWindowOnce() {
-  const char* self = "/proc/self/exe";
-  int out[2];
-  if (pipe(out) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
   char startedText[64];
   const double startedAt = WallSeconds();
   std::snprintf(startedText, sizeof startedText, "%.9f", startedAt);
-  char* arguments[] = {const_cast<char*>(self), const_cast<char*>(kWindowChild), startedText,
-                       nullptr};
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, self, &actions, nullptr, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
   std::string text;
-  char buffer[256];
-  for (ssize_t n; !failed && (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  if (!failed) waitpid(pid, &status, 0);
-  if (failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
+  int status = -1;
+  try {
+    test::ChildProcess child({.arguments = {"/proc/self/exe", kWindowChild, startedText},
+                              .input = test::ChildStream::kInherit,
+                              .error = test::ChildStream::kInherit});
+    text = child.readOutputToEnd();
+    status = child.wait();
+  } catch (const std::exception&) {
     return std::nullopt;
   }
+  if (status != 0 || text.empty()) return std::nullopt;
   return std::atof(text.c_str());
 }
 

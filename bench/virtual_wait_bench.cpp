@@ -3,18 +3,20 @@
 // Runs the real lexomar binary several times on each script and prints the times it measured.
 //
 //   virtual_wait_bench [runs]     (20 runs of each script unless told otherwise)
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace {
 
@@ -28,38 +30,21 @@ struct RunResult {
 
 // Runs `lexomar --script scriptPath` in `folder` and reads its standard output to the end.
 RunResult RunOnce(const std::string& scriptPath, const std::filesystem::path& folder) {
-  int output[2];
-  if (::pipe(output) != 0) {
-    std::perror("pipe");
-    std::exit(1);
-  }
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child < 0) {
-    std::perror("fork");
+  RunResult result;
+  try {
+    lexomar::test::ChildProcess child({.arguments = {LEXOMAR_BINARY, "--script", scriptPath},
+                                       .folder = folder,
+                                       .input = lexomar::test::ChildStream::kInherit,
+                                       .error = lexomar::test::ChildStream::kInherit});
+    result.out = child.readOutputToEnd();
+    result.exitStatus = child.wait();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "virtual_wait_bench: %s\n", failure.what());
     std::exit(1);
   }
-  if (child == 0) {
-    ::dup2(output[1], 1);
-    ::close(output[0]);
-    ::close(output[1]);
-    if (::chdir(folder.c_str()) != 0) _exit(127);
-    ::execl(LEXOMAR_BINARY, LEXOMAR_BINARY, "--script", scriptPath.c_str(),
-            static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ::close(output[1]);
-  RunResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;) {
-    result.out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(output[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   const auto end = std::chrono::steady_clock::now();
   result.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
-  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
 

@@ -32,6 +32,7 @@
 
 #include "state/program_state.h"
 #include "support/case_name.h"
+#include "support/child_process.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
@@ -102,50 +103,16 @@ using ChildSetup = std::function<void()>;
 class SteppedRun {
  public:
   SteppedRun(const std::string& script, const fs::path& folder, const ChildSetup& setup)
-      : folder_(folder) {
-    int input[2], output[2], error[2];
-    if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(error) != 0) {
-      throw std::runtime_error("pipe failed");
-    }
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      ::dup2(input[0], 0);
-      ::dup2(output[1], 1);
-      ::dup2(error[1], 2);
-      for (int fd : {input[0], input[1], output[0], output[1], error[0], error[1]}) ::close(fd);
-      if (::chdir(folder.c_str()) != 0) _exit(127);
-      if (setup) setup();
-      ::execl(LEXOMAR_BINARY, LEXOMAR_BINARY, "--script", "-", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    ::close(input[0]);
-    ::close(output[1]);
-    ::close(error[1]);
-    out_ = output[0];
-    err_ = error[0];
+      : folder_(folder),
+        child_({.arguments = {LEXOMAR_BINARY, "--script", "-"}, .folder = folder, .setup = setup}) {
     // The program reads the whole script before it does anything else.
-    for (std::size_t written = 0; written < script.size();) {
-      const ssize_t n = ::write(input[1], script.data() + written, script.size() - written);
-      if (n <= 0) break;
-      written += static_cast<std::size_t>(n);
-    }
-    ::close(input[1]);
+    child_.writeInputAndClose(script);
   }
 
   SteppedRun(const SteppedRun&) = delete;
   SteppedRun& operator=(const SteppedRun&) = delete;
 
-  ~SteppedRun() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) ::close(out_);
-    if (err_ >= 0) ::close(err_);
-  }
-
-  pid_t pid() const { return pid_; }  // -1 once it has ended
+  pid_t pid() const { return child_.pid(); }  // -1 once it has ended
 
   // Waits until the program has written its picture to `fifo`: it has come to that command of
   // its script and gone past it. False if it did not within the patience.
@@ -194,8 +161,8 @@ class SteppedRun {
     bool errOpen = true;
     char buffer[65536];
     while ((outOpen || errOpen) && Clock::now() < limit) {
-      pollfd fds[2] = {{out_, static_cast<short>(outOpen ? POLLIN : 0), 0},
-                       {err_, static_cast<short>(errOpen ? POLLIN : 0), 0}};
+      pollfd fds[2] = {{child_.output(), static_cast<short>(outOpen ? POLLIN : 0), 0},
+                       {child_.error(), static_cast<short>(errOpen ? POLLIN : 0), 0}};
       if (::poll(fds, 2, 50) < 0 && errno != EINTR) break;
       for (int i = 0; i < 2; ++i) {
         if (fds[i].revents == 0) continue;
@@ -210,24 +177,15 @@ class SteppedRun {
     while (!ended() && Clock::now() < limit) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (ended()) {
-      run.exitStatus = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
-    }
+    if (const auto status = child_.poll()) run.exitStatus = *status;
     return run;
   }
 
  private:
-  // Whether the program has ended; its status is then in status_.
-  bool ended() {
-    if (pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = -1;
-    return pid_ < 0;
-  }
+  bool ended() { return child_.poll().has_value(); }
 
   fs::path folder_;
-  pid_t pid_ = -1;
-  int status_ = 0;
-  int out_ = -1;
-  int err_ = -1;
+  ChildProcess child_;
 };
 
 // ---- The faults ----
@@ -255,19 +213,17 @@ bool ReadOnlyFolderStopsThePrograms() {
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(folder.c_str()) != 0) _exit(127);
-    LoseThePermissionOverride();
-    ::execl("/bin/sh", "sh", "-c", "{ : > probe; } 2> /dev/null", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  ChildProcess probe({.arguments = {"/bin/sh", "-c", "{ : > probe; } 2> /dev/null"},
+                      .folder = folder,
+                      .setup = LoseThePermissionOverride,
+                      .input = ChildStream::kInherit,
+                      .output = ChildStream::kInherit,
+                      .error = ChildStream::kInherit});
+  const int status = probe.wait();
   const bool written = fs::exists(folder / "probe");
   fs::permissions(folder, fs::perms::owner_all);
   fs::remove_all(folder);
-  return !written && WIFEXITED(status) && WEXITSTATUS(status) != 127;
+  return !written && status != 127 && status < 128;  // the shell ran and ended by itself
 }
 
 // The soft limit only, so that the test may lift it while the program runs. Left to itself, the

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace lexomar::test {
 
@@ -102,20 +103,20 @@ std::string ScriptRun::file(const std::string& name) const {
 }
 
 namespace {
-// Writes `input` to `inputFd` and reads both outputs to their end, without either side blocking.
-void Exchange(int inputFd, const std::string& input, int outFd, int errFd, std::string& out,
-              std::string& err) {
+// Writes `input` to the child's input and reads both its outputs to their end, without either
+// side blocking.
+void Exchange(ChildProcess& child, const std::string& input, std::string& out, std::string& err) {
   std::size_t written = 0;
-  if (input.empty()) {
-    ::close(inputFd);
-    inputFd = -1;
-  }
+  if (input.empty()) child.closeInput();
+  const int outFd = child.output();
+  const int errFd = child.error();
   bool outOpen = true;
   bool errOpen = true;
   char buffer[65536];
-  while (outOpen || errOpen || inputFd >= 0) {
+  while (outOpen || errOpen || child.input() >= 0) {
+    const int inputFd = child.input();
     pollfd fds[3];
-    int count = 0;
+    nfds_t count = 0;
     if (inputFd >= 0) fds[count++] = {inputFd, POLLOUT, 0};
     if (outOpen) fds[count++] = {outFd, POLLIN, 0};
     if (errOpen) fds[count++] = {errFd, POLLIN, 0};
@@ -123,15 +124,12 @@ void Exchange(int inputFd, const std::string& input, int outFd, int errFd, std::
       if (errno == EINTR) continue;
       throw std::runtime_error("poll failed");
     }
-    for (int i = 0; i < count; ++i) {
+    for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == inputFd) {
         const ssize_t n = ::write(inputFd, input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
-        if (n < 0 || written == input.size()) {
-          ::close(inputFd);
-          inputFd = -1;
-        }
+        if (n < 0 || written == input.size()) child.closeInput();
         continue;
       }
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -157,36 +155,11 @@ ScriptRun RunLexomarWith(const std::vector<std::string>& arguments, const std::s
   std::vector<std::string> words = {binary};
   words.insert(words.end(), arguments.begin(), arguments.end());
   words.insert(words.end(), {"--script", "-"});
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   ScriptRun run;
   run.folder = folder.empty() ? FreshFolder("run") : folder;
-  int input[2], output[2], error[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(error) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    ::dup2(input[0], 0);
-    ::dup2(output[1], 1);
-    ::dup2(error[1], 2);
-    for (int fd : {input[0], input[1], output[0], output[1], error[0], error[1]}) ::close(fd);
-    if (::chdir(run.folder.c_str()) != 0) _exit(127);
-    for (const auto& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-    ::execv(binary.c_str(), argv.data());
-    _exit(127);
-  }
-  ::close(input[0]);
-  ::close(output[1]);
-  ::close(error[1]);
-  Exchange(input[1], script, output[0], error[0], run.out, run.err);
-  ::close(output[0]);
-  ::close(error[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ChildProcess child({.arguments = words, .folder = run.folder, .environment = environment});
+  Exchange(child, script, run.out, run.err);
+  run.exitStatus = child.wait();
   return run;
 }
 

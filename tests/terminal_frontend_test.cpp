@@ -196,8 +196,8 @@ TEST(TerminalKeysTest, EscFollowedAtOnceByZeroIsF10) {
 // The shell script around lexomar --terminal (or `options`): a line before it, then the exit
 // status and the terminal's state after it. The shell lives on after a Ctrl+C, to report how
 // the program ended.
-std::string ScriptAround(const std::string& options) {
-  std::string script = "export LANG=C.UTF-8\ntrap : INT\n";
+std::string ScriptAround(const std::string& options, const std::string& locale = "C.UTF-8") {
+  std::string script = "export LANG=" + locale + " LC_ALL=" + locale + "\ntrap : INT\n";
   script += "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER\n";
   script += "echo BEFORE THE DRILL\n";
   script += "before=$(stty -g)\n";
@@ -214,8 +214,9 @@ std::string ScriptAround(const std::string& options) {
 // on. One folder holds the script, the server's socket and whatever the drill writes.
 class LexomarInTmux : public test::TmuxSession {
  public:
-  explicit LexomarInTmux(const std::string& name, const std::string& options = "--terminal")
-      : TmuxSession(test::FreshFolder(name), ScriptAround(options)) {}
+  explicit LexomarInTmux(const std::string& name, const std::string& options = "--terminal",
+                         const std::string& locale = "C.UTF-8")
+      : TmuxSession(test::FreshFolder(name), ScriptAround(options, locale)) {}
 
   void signal(int number) const {
     const pid_t pid = notedPid();
@@ -394,6 +395,166 @@ TEST_F(TerminalInTmuxTest, TheBellIsTheTerminalsBell) {
   drill.keys("Enter");  // an empty login name: the bell
   EXPECT_TRUE(drill.waitUntil(
       [&] { return drill.tmux("display -p -t drill '#{window_bell_flag}'") == "1\n"; }));
+}
+
+// Where the cursor is to stand once `typed` shows after the "? " of a line input: on the cell
+// after it, on the lowest row that shows it (the pane leaves out the blanks at a row's end).
+std::string CursorAfter(const LexomarInTmux& drill, const std::string& typed) {
+  for (int row = 25; row >= 1; --row) {
+    const std::size_t found = (drill.screenRow(row) + "  ").find("? " + typed);
+    if (found != std::string::npos) {
+      return std::to_string(row) + "," + std::to_string(found + 2 + typed.size() + 1);
+    }
+  }
+  return "no line input shows " + typed;
+}
+
+// The terminal's own cursor stands where the typing goes at every line input, follows the
+// editing keys, and is hidden wherever no line is typed.
+TEST_F(TerminalInTmuxTest, TheCursorStandsWhereTheTypingGoes) {
+  const LexomarInTmux drill("terminal-cursor");
+  struct Step {
+    const char* keys;     // tmux key names, or literal text after "="
+    const char* waitFor;  // text on the screen before the cursor is looked at
+    const char* typed;    // what the line input shows after its "? ", or null: no cursor
+  };
+  const std::vector<Step> steps = {
+      {"", "CAPS LOCK ON", nullptr},
+      {"x", "PRESS S TO START", nullptr},
+      {"S", "WRITE YOUR LOGIN NAME", ""},
+      {"=KOLPEN.03", "? KOLPEN.03", "KOLPEN.03"},
+      {"BSpace", "WRITE YOUR LOGIN NAME", "KOLPEN.0"},
+      {"Escape", "WRITE YOUR LOGIN NAME", ""},
+      {"=KOLPEN.03", "? KOLPEN.03", "KOLPEN.03"},
+      {"Enter", "WRITE YOUR CLASS SECTION", ""},
+      {"=OPB", "? OPB", "OPB"},
+      {"Enter", "PRESS C TO CONTINUE", nullptr},
+      {"C", "PLEASE CHOOSE YOUR SPEED", ""},
+      {"=3", "? 3", "3"},
+      {"Enter F10", "YOUR CHOICE", ""},
+      {"=9", "YOUR CHOICE: ? 9", "9"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.keys);
+    const std::string keys = step.keys;
+    if (keys.rfind('=', 0) == 0) {
+      drill.literal(keys.substr(1));
+    } else if (!keys.empty()) {
+      drill.keys(keys);
+    }
+    ASSERT_TRUE(drill.waitForText(step.waitFor)) << drill.dump();
+    std::string expected = "off";
+    EXPECT_TRUE(drill.waitUntil([&] {
+      if (step.typed != nullptr) expected = CursorAfter(drill, step.typed);
+      return drill.cursorPlace() == expected;
+    })) << "the cursor stands at "
+        << drill.cursorPlace() << ", not " << expected << "\n"
+        << drill.dump();
+  }
+}
+
+// A byte that the locale cannot decode (Latin-1 from a UTF-8 terminal, anything above 127 in
+// the C locale) is dropped on its own: the keys typed with it still come, Enter too.
+TEST_F(TerminalInTmuxTest, UndecodableBytesAreDroppedAndTheOtherKeysCome) {
+  struct Case {
+    const char* locale;
+    const char* bytes;  // for send-keys -H
+    const char* shown;  // row 13 from column 1, blanks at its end left out
+  };
+  const std::vector<Case> cases = {
+      {"C.UTF-8", "c4 41 42 43", "? ABC"},        // a Latin-1 letter before ABC
+      {"C.UTF-8", "41 ff 42 e2 82 43", "? ABC"},  // a stray byte, a cut-off character
+      {"C.UTF-8", "41 c3 84 42",
+       "? A\xC3\x84"
+       "B"},  // a whole character is still taken
+      {"C", "c4 41 e4 42 43", "? ABC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.bytes);
+    const LexomarInTmux drill("terminal-bytes", "--terminal", c.locale);
+    ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
+    drill.keys("x");
+    ASSERT_TRUE(drill.waitForText("PRESS S TO START")) << drill.dump();
+    drill.keys("S");
+    ASSERT_TRUE(drill.waitForText("WRITE YOUR LOGIN NAME")) << drill.dump();
+    drill.tmux(std::string("send-keys -t drill -H ") + c.bytes);
+    EXPECT_TRUE(drill.waitUntil([&] { return TrimmedRight(drill.screenRow(13)) == c.shown; }))
+        << drill.dump();
+    drill.tmux("send-keys -t drill -H 0d");
+    EXPECT_TRUE(drill.waitForText("WRITE YOUR CLASS SECTION")) << drill.dump();
+  }
+}
+
+// A terminal the drill cannot use is refused in one line of at most 80 columns that says why,
+// before anything is shown: a terminal type without cursor addressing (which would get every
+// screen run together on one row) like an unknown one, and an output that is no terminal
+// without blaming the input.
+TEST_F(TerminalInTmuxTest, ATerminalItCannotUseIsRefusedInOneLine) {
+  struct Case {
+    std::string run;  // what stands around the lexomar --terminal of the shell line
+    std::string report;
+  };
+  const std::string refused = "lexomar: cannot run in the terminal: ";
+  const std::vector<Case> cases = {
+      {"TERM=dumb @", refused + "cannot use the terminal type dumb"},
+      {"TERM=no-such-term @", refused + "cannot use the terminal type no-such-term"},
+      {"@ > output.txt", refused + "standard output is not a terminal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run);
+    std::string command = c.run;
+    command.replace(command.find('@'), 1, test::ShellQuoted(LEXOMAR_BINARY) + " --terminal");
+    const test::TmuxSession drill(
+        test::FreshFolder("terminal-refused"),
+        command + " 2> error.txt\necho \"STATUS $?\"\ncat error.txt\nsleep 600\n");
+    ASSERT_TRUE(drill.waitForText("STATUS")) << drill.dump();
+    const auto lines = drill.lines();
+    ASSERT_GE(lines.size(), 3u) << drill.dump();
+    EXPECT_EQ(lines[0], "STATUS 1") << drill.dump();
+    EXPECT_EQ(TrimmedRight(lines[1]), c.report) << drill.dump();
+    EXPECT_LE(c.report.size(), 80u);
+    EXPECT_EQ(TrimmedRight(lines[2]), "") << "one line only\n" << drill.dump();
+  }
+}
+
+// Every resize paints the whole terminal anew: nothing of the picture before it stays, neither
+// around the screen nor around the request to enlarge the terminal.
+TEST_F(TerminalInTmuxTest, EveryResizeRepaintsTheWholeTerminal) {
+  const LexomarInTmux drill("terminal-resize");
+  ASSERT_TRUE(drill.waitForText("CAPS LOCK ON")) << drill.dump();
+  drill.keys("x");
+  ASSERT_TRUE(drill.waitForRow(21, 2, "PRESS S TO START THE LESSON")) << drill.dump();
+  const auto titleAt80x30 = drill.lines();
+  struct Size {
+    int width;
+    int height;
+  };
+  // Narrower and shorter, too small, wider, and back: the screen stands elsewhere each time.
+  for (const Size size : {Size{52, 27}, Size{30, 20}, Size{50, 24}, Size{100, 34}, Size{80, 30}}) {
+    SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+    drill.tmux("resize-window -t drill -x " + std::to_string(size.width) + " -y " +
+               std::to_string(size.height));
+    const bool tooSmall = size.width < 40 || size.height < 25;
+    const std::string request =
+        size.width >= 39 ? "Please enlarge the terminal to 40 x 25." : "Enlarge to 40 x 25";
+    ASSERT_TRUE(drill.waitUntil([&] {
+      const auto lines = drill.lines();
+      if (static_cast<int>(lines.size()) != size.height) return false;
+      if (tooSmall) {
+        if (TrimmedRight(lines[0]) != request) return false;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+          if (!TrimmedRight(lines[i]).empty()) return false;
+        }
+        return true;
+      }
+      const int top = (size.height - 25) / 2;
+      for (int i = 0; i < size.height; ++i) {
+        if ((i < top || i >= top + 25) && !TrimmedRight(lines[i]).empty()) return false;
+      }
+      return lines[top + 20].find("PRESS S TO START THE LESSON") != std::string::npos;
+    })) << drill.dump();
+  }
+  EXPECT_TRUE(drill.waitUntil([&] { return drill.lines() == titleAt80x30; })) << drill.dump();
 }
 
 }  // namespace

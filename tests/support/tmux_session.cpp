@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -85,6 +86,16 @@ std::string TmuxSession::screenRow(int row, int column) const {
   const auto all = lines();
   const std::size_t line = static_cast<std::size_t>(kTopLine + row - 1);
   return line < all.size() ? Utf8From(all[line], kLeftColumn + column - 1) : std::string();
+}
+
+std::string TmuxSession::cursorPlace() const {
+  std::istringstream place(tmux("display -p -t drill '#{cursor_flag} #{cursor_y} #{cursor_x}'"));
+  int visible = 0;
+  int line = 0;
+  int column = 0;
+  if (!(place >> visible >> line >> column)) return "unknown";
+  if (visible == 0) return "off";
+  return std::to_string(line - kTopLine + 1) + "," + std::to_string(column - kLeftColumn + 1);
 }
 
 bool TmuxSession::shows(const std::string& text) const {

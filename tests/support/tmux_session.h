@@ -39,6 +39,9 @@ class TmuxSession {
   // 40 x 25 screen stands in the middle of the pane.
   std::string screenRow(int row, int column = 1) const;
   bool shows(const std::string& text) const;
+  // Where the terminal's cursor stands on the 40 x 25 screen, as "ROW,COLUMN" (from 1), or
+  // "off" while it is hidden.
+  std::string cursorPlace() const;
   // The pane, line by line, for a failure's message.
   std::string dump() const;
 

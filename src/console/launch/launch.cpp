@@ -156,8 +156,15 @@ bool DisplayExists() {
   return false;
 }
 
+// A message is one line that fits an 80-column terminal: the pointer to the help only where it
+// still fits.
+constexpr std::size_t kMessageColumns = 80;
+
 int ReportNoFrontend(std::string_view what, std::string_view why) {
-  std::cerr << "lexomar: cannot " << what << ": " << why << " (see lexomar --help)\n";
+  std::string line = "lexomar: cannot " + std::string(what) + ": " + std::string(why);
+  constexpr std::string_view kHelpPointer = " (see lexomar --help)";
+  if (line.size() + kHelpPointer.size() <= kMessageColumns) line += kHelpPointer;
+  std::cerr << line << '\n';
   return kExitNoFrontend;
 }
 
@@ -214,8 +221,7 @@ int RunChosen(const ConsoleProgram& program) {
     if (opened) return status;
   }
   if (isatty(STDIN_FILENO) != 0) return RunInTerminal(program);
-  std::cerr << "lexomar: no display and no terminal to run in; for a run without them use "
-               "--script FILE (see lexomar --help)\n";
+  std::cerr << "lexomar: no display and no terminal; for a run without them: --script FILE\n";
   return kExitNoFrontend;
 }
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "console/terminal/cell_picture.h"
 #include "console/terminal/terminal_keys.h"
+#include "console/terminal/terminal_type.h"
 
 // Last, and without its function-like macros, which would clash with names such as clear().
 #define NCURSES_NOMACROS
@@ -29,8 +30,12 @@ constexpr int kLongestSleepMs = 1 << 30;
 
 std::unique_ptr<TerminalFrontend> TerminalFrontend::Open(const ScreenStore& store,
                                                          std::string& error) {
-  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    error = "standard input and output are not a terminal";
+  const bool inputIsTerminal = isatty(STDIN_FILENO) != 0;
+  const bool outputIsTerminal = isatty(STDOUT_FILENO) != 0;
+  if (!inputIsTerminal || !outputIsTerminal) {
+    error = !inputIsTerminal && !outputIsTerminal ? "standard input and output are not a terminal"
+            : inputIsTerminal                     ? "standard output is not a terminal"
+                                                  : "standard input is not a terminal";
     return nullptr;
   }
   const char* type = std::getenv("TERM");
@@ -42,6 +47,12 @@ std::unique_ptr<TerminalFrontend> TerminalFrontend::Open(const ScreenStore& stor
   // them.
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // A terminal type that cannot place the cursor (dumb) would get every screen run together
+  // on one row: it is refused like an unknown one.
+  if (!CanPlaceTheCursor(type)) {
+    error = std::string("cannot use the terminal type ") + type;
+    return nullptr;
+  }
   // The handlers come first, so that ncurses leaves the stop signals and resizes to us.
   auto signals = std::make_unique<TerminalSignals>();
   SCREEN* terminal = newterm(type, stdout, stdin);
@@ -87,6 +98,35 @@ void TerminalFrontend::restore() {
 
 void TerminalFrontend::bell() {
   if (terminal_ != nullptr) beep();
+}
+
+void TerminalFrontend::cursorAt(int row, int column) {
+  const std::pair<int, int> place{row, column};
+  if (cursor_ == place) return;
+  cursor_ = place;
+  cursorMoved_ = true;
+}
+
+void TerminalFrontend::cursorOff() {
+  if (!cursor_) return;
+  cursor_.reset();
+  cursorMoved_ = true;
+}
+
+// The terminal's own cursor stands on the line input's cell while a line is typed, and is hidden
+// otherwise and while the screen cannot be seen.
+void TerminalFrontend::placeCursor() {
+  const bool visible = cursor_.has_value() && !tooSmall_;
+  if (visible) {
+    const int top = (LINES - kTextRows) / 2;
+    const int left = (COLS - kTextColumns) / 2;
+    wmove(stdscr, top + cursor_->first - 1, left + cursor_->second - 1);
+  }
+  if (visible != cursorVisible_) {
+    curs_set(visible ? 1 : 0);
+    cursorVisible_ = visible;
+  }
+  cursorMoved_ = false;
 }
 
 int TerminalFrontend::colourPair(TerminalColour foreground, TerminalColour background) {
@@ -137,14 +177,20 @@ void TerminalFrontend::showIfChanged() {
   const bool tooSmall = LINES < kTextRows || COLS < kTextColumns;
   if (tooSmall != tooSmall_) redraw_ = true;
   tooSmall_ = tooSmall;
-  if (!redraw_ && store_.version() == shownVersion_) return;
-  if (redraw_) werase(stdscr);
+  if (!redraw_ && !cursorMoved_ && store_.version() == shownVersion_) return;
+  if (redraw_) {
+    // The terminal may have kept, moved or re-wrapped what it showed before (a resize does):
+    // the next refresh clears all of it and paints every cell anew.
+    werase(stdscr);
+    clearok(stdscr, TRUE);
+  }
   if (tooSmall_) {
     const bool longFits = COLS >= static_cast<int>(sizeof kEnlargeRequest) - 1;
     mvwaddnstr(stdscr, 0, 0, longFits ? kEnlargeRequest : kShortEnlargeRequest, COLS);
   } else {
     showScreen();
   }
+  placeCursor();
   wrefresh(stdscr);
   shownVersion_ = store_.version();
   redraw_ = false;
@@ -158,19 +204,38 @@ void TerminalFrontend::takeNewSize() {
   redraw_ = true;
 }
 
+std::optional<wchar_t> TerminalFrontend::decodeByte(unsigned char byte) {
+  const char text = static_cast<char>(byte);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    wchar_t character = 0;
+    const std::size_t used = std::mbrtowc(&character, &text, 1, &decoding_);
+    if (used == static_cast<std::size_t>(-2)) return std::nullopt;  // more bytes to come
+    if (used != static_cast<std::size_t>(-1)) return character;
+    // Not a character with the bytes before it: those are dropped, and the byte is tried once
+    // more as the start of a character of its own.
+    decoding_ = std::mbstate_t{};
+  }
+  return std::nullopt;
+}
+
 void TerminalFrontend::readKeys() {
   std::vector<Key> readTogether;
   for (;;) {
-    wint_t value = 0;
-    const int status = wget_wch(stdscr, &value);
-    if (status == ERR) break;
-    if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+    // Bytes one by one, decoded here: ncurses' own decoding loses the keys that follow a byte
+    // the locale cannot decode.
+    const int value = wgetch(stdscr);
+    if (value == ERR) break;
+    if (value == KEY_RESIZE) {
       redraw_ = true;
       continue;
     }
-    if (const auto key = KeyFromCurses(status == KEY_CODE_YES, static_cast<unsigned>(value))) {
-      readTogether.push_back(*key);
+    std::optional<Key> key;
+    if (value >= KEY_MIN) {
+      key = KeyFromCurses(true, static_cast<unsigned>(value));
+    } else if (const auto character = decodeByte(static_cast<unsigned char>(value))) {
+      key = KeyFromCurses(false, static_cast<unsigned>(*character));
     }
+    if (key) readTogether.push_back(*key);
   }
   // Keys typed while the screen cannot be seen are dropped: nobody knows what they would do.
   if (tooSmall_) return;

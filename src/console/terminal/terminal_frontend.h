@@ -3,6 +3,7 @@
 // ncurses, the bell as the terminal's bell. The terminal is given back as it was found.
 #pragma once
 
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,12 +39,18 @@ class TerminalFrontend final : public Frontend {
   Counts now() override { return clock_.now(); }
   std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) override;
   void bell() override;
+  void cursorAt(int row, int column) override;
+  void cursorOff() override;
   void restore() override;
 
  private:
   TerminalFrontend(const ScreenStore& store, std::unique_ptr<TerminalSignals> signals,
                    screen* terminal, bool utf8);
   void readKeys();
+  // The character a byte read completes in the locale's encoding, if it completes one. A byte
+  // that the encoding cannot take is dropped on its own: the keys around it still come.
+  std::optional<wchar_t> decodeByte(unsigned char byte);
+  void placeCursor();
   void takeNewSize();
   void showIfChanged();
   void showScreen();
@@ -58,6 +65,10 @@ class TerminalFrontend final : public Frontend {
   bool tooSmall_ = false;
   bool redraw_ = true;
   std::uint64_t shownVersion_ = 0;
+  std::mbstate_t decoding_{};  // a character's bytes read so far
+  std::optional<std::pair<int, int>> cursor_;  // row and column of the line input's cursor
+  bool cursorMoved_ = false;
+  bool cursorVisible_ = false;
   std::map<std::pair<short, short>, int> pairs_;
   PendingEvents pending_;
 };

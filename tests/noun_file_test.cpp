@@ -245,6 +245,8 @@ TEST(NounFile, HeaderFaults) {
         "spelling, ending, sentence and blank"}},
       {"singular,plural,spelling,ending,sentence,blank,plural\n",
        {"nouns.csv:1: header: the column \"plural\" is named twice; name each column once"}},
+      {std::string("\xFF\xFEs\0i\0n\0", 8),
+       {"nouns.csv:1: header: byte 0xFF is not UTF-8; save the file as UTF-8 text"}},
       {"singular,\"plural\nspelling,ending,sentence,blank\n",
        {"nouns.csv:1: a quote (\") opened on this line is never closed; end the field with a "
         "quote"}},
@@ -297,12 +299,15 @@ TEST(NounFile, ManyErrorsEachWithItsLine) {
   EXPECT_EQ(Read(file).errors, expected);
 }
 
-// A text quoted in a message is cut after 30 characters and shows no control character.
+// A message never carries a control character of the file to the terminal, and a text it quotes
+// is cut after 30 characters.
 TEST(NounFile, MessagesQuoteSafely) {
   const std::string columns = "singular,plural,spelling,ending,sentence,blank,";
   EXPECT_EQ(Read(columns + "\x1B[2J\n").errors,
-            std::vector<std::string>{"nouns.csv:1: header: \"?[2J\" is not a column; the columns "
-                                     "are singular, plural, spelling, ending, sentence and blank"});
+            std::vector<std::string>{"nouns.csv:1: header: character U+001B (a control character) "
+                                     "cannot be shown on the drill's screen; use the letters A to "
+                                     "Z and ÄÖÅÜÉ, digits, blanks and the punctuation of a US "
+                                     "keyboard"});
   EXPECT_EQ(
       Read(kHeader + std::string("CAT,CATS,") + std::string(31, 'X') + ",S,THE -.,PLURAL\n").errors,
       std::vector<std::string>{"nouns.csv:2: spelling: \"" + std::string(30, 'X') +

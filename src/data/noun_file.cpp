@@ -93,6 +93,12 @@ std::optional<ColumnOrder> ReadHeader(const CsvRecord& header, ErrorList& errors
   std::array<bool, kColumns> seen{};
   std::vector<std::string> unknown;
   for (const std::string& field : header.fields) {
+    // A file saved in another encoding (UTF-16, Latin-1) shows it in its first line already.
+    const std::string fault = ToScreenText(field).fault;
+    if (!fault.empty()) {
+      errors.Line(header.line, "header: " + fault);
+      return std::nullopt;
+    }
     const std::string name = AsciiLower(TrimBlanks(field));
     const auto known = std::find(kColumnNames.begin(), kColumnNames.end(), name);
     if (known == kColumnNames.end()) {

@@ -73,9 +73,15 @@ std::optional<std::string> WhyNotAProgram(const std::string& path) {
 
 // The interpreter a script names on its "#!" line, or nothing for a file that is no script.
 std::optional<std::string> ScriptInterpreter(const std::string& path) {
+  // No more than the system itself reads of a "#!" line: a program without line ends is never
+  // read whole.
+  constexpr std::streamsize kLineBytes = 256;
   std::ifstream file(path, std::ios::binary);
-  std::string line;
-  if (!std::getline(file, line) || line.rfind("#!", 0) != 0) return std::nullopt;
+  std::string line(kLineBytes, '\0');
+  file.read(line.data(), kLineBytes);
+  line.resize(static_cast<std::size_t>(file.gcount()));
+  line = line.substr(0, line.find('\n'));
+  if (line.rfind("#!", 0) != 0) return std::nullopt;
   std::istringstream words(line.substr(2));
   std::string interpreter;
   words >> interpreter;

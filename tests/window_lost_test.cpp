@@ -3,23 +3,24 @@
 // Each ends the run as closing the window does: once the lesson has begun the scores file is
 // written, the drill ends with exit status 0 and says nothing, and before that nothing is written.
 #if LEXOMAR_HAVE_WINDOW && LEXOMAR_TEST_X11
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/script_run.h"
 #include "support/tmux_session.h"
 
@@ -49,40 +50,26 @@ std::string FileBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The process has ended within the patience; its exit status, or -1.
-int AwaitExit(pid_t pid) {
-  const auto limit = Clock::now() + kPatience;
-  while (Clock::now() < limit) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return -1;
-}
-
 // Xvfb on a display number it chose itself among the free ones.
 class XServer {
  public:
   XServer() {
     int numberPipe[2];
     if (::pipe(numberPipe) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(numberPipe[0]);
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      const std::string fd = std::to_string(numberPipe[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-               "1024x768x24", static_cast<char*>(nullptr));
-      _exit(127);
+    const std::string fd = std::to_string(numberPipe[1]);
+    try {
+      process_.emplace(ChildOptions{.arguments = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp",
+                                                  "-screen", "0", "1024x768x24"},
+                                    .setup = [&] { ::close(numberPipe[0]); },
+                                    .input = ChildStream::kInherit,
+                                    .output = ChildStream::kNull,
+                                    .error = ChildStream::kNull});
+    } catch (const std::exception&) {
     }
     ::close(numberPipe[1]);
     std::string number;
     char c = 0;
-    while (::read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
+    while (process_ && ::read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(numberPipe[0]);
     if (!number.empty()) display_ = ":" + number;
   }
@@ -92,14 +79,14 @@ class XServer {
 
   const std::string& display() const { return display_; }  // empty if it did not start
   void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    if (!process_) return;
+    process_->signal(SIGTERM);
+    process_->wait();
+    process_.reset();
   }
 
  private:
-  pid_t pid_ = -1;
+  std::optional<ChildProcess> process_;
   std::string display_;
 };
 
@@ -110,27 +97,24 @@ class DrillInAWindow {
       : display_(server.display()),
         folder_(FreshFolder("window-lost-" + name)),
         control_(FreshFolder("window-lost-control-" + name)) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(folder_.c_str()) != 0) _exit(127);
-      const int out = ::open((control_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      ::setenv("DISPLAY", display_.c_str(), 1);
-      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-      ::unsetenv("WAYLAND_DISPLAY");
-      ::unsetenv("SDL_VIDEODRIVER");
-      ::execl(LEXOMAR_BINARY, LEXOMAR_BINARY, "--window", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    drill_.emplace(ChildOptions{.arguments = {LEXOMAR_BINARY, "--window"},
+                                .folder = folder_,
+                                .environment = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"},
+                                .setup =
+                                    [] {
+                                      ::dup2(STDERR_FILENO, STDOUT_FILENO);
+                                      ::unsetenv("WAYLAND_DISPLAY");
+                                      ::unsetenv("SDL_VIDEODRIVER");
+                                    },
+                                .input = ChildStream::kInherit,
+                                .output = ChildStream::kInherit,
+                                .error = ChildStream::kInherit,
+                                .errorFile = control_ / "err"});
   }
   DrillInAWindow(const DrillInAWindow&) = delete;
   DrillInAWindow& operator=(const DrillInAWindow&) = delete;
   ~DrillInAWindow() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    drill_.reset();
     fs::remove_all(folder_);
     fs::remove_all(control_);
   }
@@ -188,11 +172,8 @@ class DrillInAWindow {
     return true;
   }
 
-  int awaitExit() {
-    const int status = AwaitExit(pid_);
-    if (status >= 0) pid_ = -1;
-    return status;
-  }
+  // The exit status once it has ended within the patience, or -1.
+  int awaitExit() { return drill_->waitFor(kPatience).value_or(-1); }
   const fs::path& folder() const { return folder_; }
   std::string err() const { return FileBytes(control_ / "err"); }
 
@@ -200,7 +181,7 @@ class DrillInAWindow {
   std::string display_;
   fs::path folder_;
   fs::path control_;
-  pid_t pid_ = -1;
+  std::optional<ChildProcess> drill_;
   unsigned long window_ = 0;
 };
 

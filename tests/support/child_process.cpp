@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace lexomar::test {
 
@@ -70,7 +71,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
       ::putenv(const_cast<char*>(entry.c_str()));
     }
     if (options.setup) options.setup();
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data());
     _exit(127);
   }
   for (int fd : {in.child, out.child, err.child}) {
@@ -136,6 +137,19 @@ std::optional<int> ChildProcess::poll() {
     ended_ = true;
   }
   return status_;
+}
+
+std::optional<int> ChildProcess::waitFor(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (const auto status = poll()) return status;
+    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void ChildProcess::signal(int number) {
+  if (!ended_) ::kill(pid_, number);
 }
 
 void ChildProcess::kill() {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,7 +21,7 @@ enum class ChildStream {
 };
 
 struct ChildOptions {
-  std::vector<std::string> arguments{};    // the program's path first
+  std::vector<std::string> arguments{};    // the program first: a path, or a name on PATH
   std::filesystem::path folder{};          // the folder it starts in; empty: the current one
   std::vector<std::string> environment{};  // NAME=value entries added to its environment
   std::function<void()> setup{};           // runs in the child just before the program starts
@@ -56,7 +57,10 @@ class ChildProcess {
   int wait();
   // The same once it has ended; nothing while it runs.
   std::optional<int> poll();
-  void kill();  // SIGKILL, and waits for it
+  // The same once it has ended within `limit`; nothing if it still runs then.
+  std::optional<int> waitFor(std::chrono::milliseconds limit);
+  void signal(int number);  // nothing once it has ended
+  void kill();              // SIGKILL, and waits for it
 
  private:
   pid_t pid_ = -1;

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -17,22 +16,10 @@ ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string
   std::vector<std::string> words{LEXOMAR_BINARY, "serve",    "--listen",
                                  "127.0.0.1:0",  "--folder", folder_.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  int output[2];
-  if (::pipe(output) != 0) throw std::runtime_error("pipe failed");
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    ::dup2(output[1], 1);
-    ::close(output[0]);
-    ::close(output[1]);
-    ::execv(argv[0], argv.data());
-    _exit(127);
-  }
-  ::close(output[1]);
-  output_ = output[0];
+  process_.emplace(ChildOptions{
+      .arguments = words, .input = ChildStream::kInherit, .error = ChildStream::kInherit});
+  pid_ = process_->pid();
+  output_ = process_->output();
   // The first line names the address: "... at http://127.0.0.1:PORT/".
   std::string line;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -52,10 +39,8 @@ ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string
 ServeProcess::~ServeProcess() {
   if (pid_ > 0) {
     for (pid_t run : runProcesses()) ::kill(run, SIGKILL);
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
   }
-  if (output_ >= 0) ::close(output_);
+  process_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }
@@ -70,17 +55,10 @@ std::vector<pid_t> ServeProcess::runProcesses() const {
 }
 
 std::optional<int> ServeProcess::stop(int signal, std::chrono::seconds limit) {
-  ::kill(pid_, signal);
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return std::nullopt;
+  process_->signal(signal);
+  const auto status = process_->waitFor(limit);
+  if (status) pid_ = -1;
+  return status;
 }
 
 }  // namespace lexomar::test

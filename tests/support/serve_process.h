@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace lexomar::test {
 
 class ServeProcess {
@@ -33,9 +35,10 @@ class ServeProcess {
 
  private:
   std::filesystem::path folder_;
-  pid_t pid_ = -1;
+  std::optional<ChildProcess> process_;
+  pid_t pid_ = -1;  // -1 once it has ended
   unsigned short port_ = 0;
-  int output_ = -1;
+  int output_ = -1;  // the server's standard output
 };
 
 }  // namespace lexomar::test

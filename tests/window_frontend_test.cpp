@@ -208,6 +208,54 @@ TEST_F(WindowFrontendTest, ShowsEachChangeOfTheScreenAndOfThePalette) {
   EXPECT_EQ(windowPixel(200, 120), store.colourOf(2));
 }
 
+// The line input's cursor: an underline in colour 3 on the last pixel row of its cell, blinking,
+// drawn over the picture and never put into the screen store.
+TEST_F(WindowFrontendTest, TheCursorIsABlinkingUnderlineOverItsCell) {
+  resize(640, 480);
+  const PictureLayout layout = FitPicture(640, 480);
+  // Whether the window shows screen pixel row `y` under text column `column` in colour 3.
+  const auto rowLit = [&](int column, int y) {
+    for (int windowRow = 0; windowRow < 480; ++windowRow) {
+      if (layout.screenRow(windowRow) != y) continue;
+      for (int x = (column - 1) * 8 * layout.scale; x < column * 8 * layout.scale; ++x) {
+        if (windowPixel(layout.left + x, windowRow) != store.colourOf(3)) return false;
+      }
+    }
+    return true;
+  };
+  const auto underlined = [&](int row, int column) {
+    const int lastRow = row * 8 - 1;
+    return rowLit(column, lastRow) && !rowLit(column, lastRow - 1);
+  };
+  // Waits until the middle of the blink's half `half` (0: the first shown half) after `since`.
+  const auto waitUntilHalf = [&](Counts since, int half) {
+    const Counts middle = since + half * kCursorBlinkCounts + kCursorBlinkCounts / 2;
+    while (frontend->now() < middle) frontend->waitEvent(middle, WaitKind::kLineInput);
+  };
+  EXPECT_FALSE(underlined(5, 10));
+  Counts since = frontend->now();
+  frontend->cursorAt(5, 10);
+  waitUntilHalf(since, 0);
+  EXPECT_TRUE(underlined(5, 10));
+  waitUntilHalf(since, 1);
+  EXPECT_FALSE(underlined(5, 10));
+  waitUntilHalf(since, 2);
+  EXPECT_TRUE(underlined(5, 10));
+  since = frontend->now();
+  frontend->cursorAt(5, 11);  // a character typed: the cursor moves on, shown at once
+  frontend->waitEvent(frontend->now(), WaitKind::kPoll);
+  EXPECT_FALSE(underlined(5, 10));
+  EXPECT_TRUE(underlined(5, 11));
+  frontend->cursorOff();
+  frontend->waitEvent(frontend->now(), WaitKind::kPoll);
+  EXPECT_FALSE(underlined(5, 11));
+  waitUntilHalf(since, 2);
+  EXPECT_FALSE(underlined(5, 11));
+  for (int y = 0; y < kScreenHeightPixels; ++y) {
+    for (int x = 0; x < kScreenWidthPixels; ++x) ASSERT_EQ(store.pixel(x, y), 0) << x << "," << y;
+  }
+}
+
 TEST_F(WindowFrontendTest, ClosingTheWindowIsAQuitEvent) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;

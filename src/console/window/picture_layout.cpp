@@ -49,4 +49,20 @@ void PaintPicture(const ScreenStore& store, const PictureLayout& layout,
   }
 }
 
+void PaintCursor(const PictureLayout& layout, int row, int column, std::uint32_t colour,
+                 const PixelTarget& target) {
+  const int y = (row - 1) * kCellPixels + kCellPixels - 1;
+  const int from =
+      std::clamp(layout.left + (column - 1) * kCellPixels * layout.scale, 0, target.width);
+  const int to = std::clamp(layout.left + column * kCellPixels * layout.scale, 0, target.width);
+  const int top = std::clamp(layout.top, 0, target.height);
+  const int bottom = std::clamp(layout.top + layout.height, 0, target.height);
+  for (int windowRow = top; windowRow < bottom; ++windowRow) {
+    if (layout.screenRow(windowRow) != y) continue;
+    std::uint32_t* line =
+        target.pixels + static_cast<std::ptrdiff_t>(windowRow) * target.pitchPixels;
+    std::fill(line + from, line + to, colour);
+  }
+}
+
 }  // namespace lexomar

@@ -44,4 +44,9 @@ void PaintPicture(const ScreenStore& store, const PictureLayout& layout,
                   const std::array<std::uint32_t, 4>& colours, std::uint32_t border,
                   const PixelTarget& target);
 
+// Paints the line input's cursor over text cell `row`, `column` (from 1) as the PC drew it: an
+// underline, the cell's last pixel row, in `colour`, scaled by `layout` like the picture.
+void PaintCursor(const PictureLayout& layout, int row, int column, std::uint32_t colour,
+                 const PixelTarget& target);
+
 }  // namespace lexomar

@@ -139,6 +139,28 @@ void WindowFrontend::bell() {
   if (bell_) bell_->ring(clock_.now());
 }
 
+void WindowFrontend::cursorAt(int row, int column) {
+  const std::pair<int, int> place{row, column};
+  if (cursor_ == place) return;
+  cursor_ = place;
+  cursorSince_ = clock_.now();
+  redraw_ = true;
+}
+
+void WindowFrontend::cursorOff() {
+  if (!cursor_) return;
+  cursor_.reset();
+  redraw_ = true;
+}
+
+bool WindowFrontend::cursorShownAt(Counts now) const {
+  return cursor_.has_value() && (now - cursorSince_) / kCursorBlinkCounts % 2 == 0;
+}
+
+Counts WindowFrontend::nextBlinkAt(Counts now) const {
+  return cursorSince_ + ((now - cursorSince_) / kCursorBlinkCounts + 1) * kCursorBlinkCounts;
+}
+
 void WindowFrontend::toggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -185,7 +207,8 @@ void WindowFrontend::handle(const SDL_Event& event) {
 }
 
 void WindowFrontend::showIfChanged() {
-  if (!redraw_ && store_.version() == shownVersion_) return;
+  const bool cursorShown = cursorShownAt(clock_.now());
+  if (!redraw_ && store_.version() == shownVersion_ && cursorShown == cursorDrawn_) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;  // nothing to paint into now; tried again at the next wait
   std::array<std::uint32_t, 4> colours{};
@@ -196,9 +219,10 @@ void WindowFrontend::showIfChanged() {
   const PictureLayout layout = FitPicture(surface->w, surface->h);
   if (surface->format->BytesPerPixel == 4) {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    PaintPicture(store_, layout, colours, SDL_MapRGB(surface->format, 0, 0, 0),
-                 PixelTarget{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                             surface->pitch / 4});
+    const PixelTarget target{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                             surface->pitch / 4};
+    PaintPicture(store_, layout, colours, SDL_MapRGB(surface->format, 0, 0, 0), target);
+    if (cursorShown) PaintCursor(layout, cursor_->first, cursor_->second, colours[3], target);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
     // A window of another depth: paint in 32 bits and let SDL convert.
@@ -209,15 +233,17 @@ void WindowFrontend::showIfChanged() {
       const Rgb rgb = store_.colourOf(index);
       colours[index] = SDL_MapRGB(painted->format, rgb.red, rgb.green, rgb.blue);
     }
-    PaintPicture(store_, layout, colours, SDL_MapRGB(painted->format, 0, 0, 0),
-                 PixelTarget{static_cast<std::uint32_t*>(painted->pixels), painted->w, painted->h,
-                             painted->pitch / 4});
+    const PixelTarget target{static_cast<std::uint32_t*>(painted->pixels), painted->w, painted->h,
+                             painted->pitch / 4};
+    PaintPicture(store_, layout, colours, SDL_MapRGB(painted->format, 0, 0, 0), target);
+    if (cursorShown) PaintCursor(layout, cursor_->first, cursor_->second, colours[3], target);
     SDL_BlitSurface(painted, nullptr, surface, nullptr);
     SDL_FreeSurface(painted);
   }
   SDL_UpdateWindowSurface(window_);
   shownVersion_ = store_.version();
   redraw_ = false;
+  cursorDrawn_ = cursorShown;
 }
 
 std::optional<FrontendEvent> WindowFrontend::waitEvent(Counts deadline, WaitKind) {
@@ -233,13 +259,14 @@ std::optional<FrontendEvent> WindowFrontend::waitEvent(Counts deadline, WaitKind
     if (auto next = pending_.take()) return next;
     Counts wakeAt = deadline;
     if (bell_->playing()) wakeAt = std::min(wakeAt, bell_->closeAt());
+    if (cursor_) wakeAt = std::min(wakeAt, nextBlinkAt(clock_.now()));
     // SDL's wait may return before its time; the loop then waits again for the rest. It wakes
     // at least every kSignalLookMs to look for a stop signal.
     const int sleepMs =
         clock_.millisecondsUntil(wakeAt, waitsAsleep_ ? kSignalLookMs : kPollingSliceMs);
     if (sleepMs == 0) {
       if (clock_.now() >= deadline) return std::nullopt;
-      continue;  // the tone is over: the device is closed at the top of the loop
+      continue;  // the tone is over or the cursor blinks: both are seen to at the top
     }
     if (waitsAsleep_) {
       if (SDL_WaitEventTimeout(&event, sleepMs)) handle(event);

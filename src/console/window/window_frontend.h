@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/frontend.h"
 #include "console/realtime_clock.h"
@@ -18,6 +19,9 @@ union SDL_Event;
 
 namespace lexomar {
 
+// The line input's cursor blinks: shown, then hidden, for this long each.
+inline constexpr Counts kCursorBlinkCounts = 267 * kCountsPerMillisecond;
+
 class WindowFrontend final : public Frontend {
  public:
   // Opens the window, or gives nothing and sets `error` when no display can be opened.
@@ -29,6 +33,8 @@ class WindowFrontend final : public Frontend {
   Counts now() override { return clock_.now(); }
   std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) override;
   void bell() override;
+  void cursorAt(int row, int column) override;
+  void cursorOff() override;
   void restore() override;
 
   // The SDL window, for reading back what it shows; null once restored.
@@ -40,6 +46,9 @@ class WindowFrontend final : public Frontend {
   void handle(const SDL_Event& event);
   void showIfChanged();
   void toggleFullScreen();
+  // Whether the blinking cursor is in its shown half at `now`, and when that half next changes.
+  bool cursorShownAt(Counts now) const;
+  Counts nextBlinkAt(Counts now) const;
 
   const ScreenStore& store_;
   RealtimeClock clock_;
@@ -51,6 +60,9 @@ class WindowFrontend final : public Frontend {
   PendingEvents pending_;
   std::uint64_t shownVersion_ = 0;
   bool redraw_ = true;
+  std::optional<std::pair<int, int>> cursor_;  // row and column of the line input's cursor
+  Counts cursorSince_ = 0;                     // the blinking starts over where the cursor moves
+  bool cursorDrawn_ = false;                   // the picture shown has the cursor in it
 };
 
 }  // namespace lexomar

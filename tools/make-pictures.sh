@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the README's pictures with the program itself: the title screen and a spelling screen.
+# Makes the README's pictures with the program itself: the title screen, a spelling screen and
+# the student page in a browser.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 binary="${1:-$top/build/lexomar}"
@@ -25,3 +26,10 @@ key Enter
 await @19,12 XXXXX
 png $top/docs/spelling.png
 SCRIPT
+
+# The student page of `lexomar serve` in headless Chromium, from the browser test's run.
+tests="$(dirname "$binary")/tests/lexomar_tests"
+if [ -x "$tests" ] && [ -x /usr/bin/chromium ]; then
+  LEXOMAR_PAGE_PICTURE="$top/docs/browser.png" "$tests" \
+    --gtest_filter='BrowserPage.*' > /dev/null
+fi

@@ -20,6 +20,10 @@ PixelGrid FramePixels(const std::string& frame) {
 }
 
 std::vector<std::string> FrameRows(const std::string& frame) {
+  return PixelRows(FramePixels(frame));
+}
+
+std::vector<std::string> PixelRows(const PixelGrid& pixels) {
   static const std::map<Glyph, char> kCodes = [] {
     std::map<Glyph, char> codes;
     for (int code = 255; code >= 32; --code) {
@@ -27,7 +31,6 @@ std::vector<std::string> FrameRows(const std::string& frame) {
     }
     return codes;
   }();
-  const PixelGrid pixels = FramePixels(frame);
   std::vector<std::string> rows;
   for (int row = 0; row < kTextRows; ++row) {
     std::string text;

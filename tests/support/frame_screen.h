@@ -14,6 +14,8 @@ PixelGrid FramePixels(const std::string& frame);
 // 25 rows of 40 code page 437 bytes; a blank for an empty cell, 0 for a cell that holds no
 // character of the font (a drawn line, the marker's frame).
 std::vector<std::string> FrameRows(const std::string& frame);
+// The same for a screen's pixels by colour index.
+std::vector<std::string> PixelRows(const PixelGrid& pixels);
 
 // Whether `text` (code page 437 bytes) stands on some row, or at `row`, `column` when row != 0.
 bool FrameShows(const std::vector<std::string>& rows, const std::string& text, int row = 0,

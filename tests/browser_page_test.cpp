@@ -1,0 +1,198 @@
+// The student page in a real browser: Debian's Chromium, headless, opens the page of a real
+// `lexomar serve`, a student's keys go in as key events, and the canvas's pixels must equal the
+// PNGs of a headless --script run of the same keys, screen for screen. The on-page F10 button
+// stops the lesson, and the scores file is the headless run's.
+#include <gtest/gtest.h>
+
+#include <boost/json/value.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "console/headless/script.h"
+#include "console/screen_store.h"
+#include "support/devtools_browser.h"
+#include "support/frame_screen.h"
+#include "support/lesson_script.h"
+#include "support/script_run.h"
+#include "support/serve_process.h"
+
+namespace lexomar::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The canvas's pixels as colour indexes through the console's colours; 255 for a pixel of any
+// other colour.
+PixelGrid CanvasPixels(DevtoolsBrowser& browser) {
+  const boost::json::value hex = browser.evaluate(R"((() => {
+    const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 320, 200).data;
+    const parts = new Array(64000);
+    for (let i = 0; i < 64000; ++i) {
+      parts[i] = ((d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2]).toString(16).padStart(6, "0");
+    }
+    return parts.join("");
+  })())");
+  const std::string text = hex.is_string() ? std::string(hex.as_string()) : std::string();
+  PixelGrid pixels(kScreenHeightPixels, std::vector<std::uint8_t>(kScreenWidthPixels, 255));
+  if (text.size() != 6u * kScreenWidthPixels * kScreenHeightPixels) return pixels;
+  ScreenStore colours;
+  for (int y = 0; y < kScreenHeightPixels; ++y) {
+    for (int x = 0; x < kScreenWidthPixels; ++x) {
+      const unsigned long rgb = std::stoul(
+          text.substr(6u * static_cast<std::size_t>(y * kScreenWidthPixels + x), 6), nullptr, 16);
+      const Rgb seen{static_cast<std::uint8_t>(rgb >> 16),
+                     static_cast<std::uint8_t>(rgb >> 8 & 0xFF),
+                     static_cast<std::uint8_t>(rgb & 0xFF)};
+      for (std::uint8_t index = 0; index < 4; ++index) {
+        if (colours.colourOf(index) == seen) pixels[y][x] = index;
+      }
+    }
+  }
+  return pixels;
+}
+
+// Runs a key script in the browser: keys as key events, awaits on the canvas's text, and at
+// every png the canvas compared with the headless run's picture of that name in `pictures`.
+::testing::AssertionResult RunInBrowser(DevtoolsBrowser& browser, const std::string& text,
+                                        const std::filesystem::path& pictures) {
+  auto parsed = ParseScript(text);
+  if (const auto* error = std::get_if<ScriptError>(&parsed)) {
+    return ::testing::AssertionFailure()
+           << "script line " << error->lineNumber << ": " << error->message;
+  }
+  ScreenStore colours;
+  for (const ScriptCommand& command : std::get<Script>(parsed)) {
+    switch (command.type) {
+      case ScriptCommand::Type::kKeys:
+        for (const Key& key : command.keys) browser.press(key);
+        break;
+      case ScriptCommand::Type::kWait:
+        std::this_thread::sleep_for(std::chrono::milliseconds(command.counts / 10));
+        break;
+      case ScriptCommand::Type::kAwait: {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (!FrameShows(PixelRows(CanvasPixels(browser)), command.text, command.row,
+                           command.column)) {
+          if (std::chrono::steady_clock::now() >= until) {
+            return ::testing::AssertionFailure()
+                   << "script line " << command.lineNumber << ": await " << command.text
+                   << " failed in the browser";
+          }
+          std::this_thread::sleep_for(20ms);
+        }
+        break;
+      }
+      case ScriptCommand::Type::kPng: {
+        const auto expected = PixelsOfPng(pictures / command.text, colours);
+        if (!expected) return ::testing::AssertionFailure() << "no picture " << command.text;
+        // The page shows a frame at most a sixtieth of a second after the screen changed.
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        ::testing::AssertionResult same = PixelsMatch(CanvasPixels(browser), *expected);
+        while (!same && std::chrono::steady_clock::now() < until) {
+          std::this_thread::sleep_for(50ms);
+          same = PixelsMatch(CanvasPixels(browser), *expected);
+        }
+        if (!same) return same << "\nat " << command.text;
+        break;
+      }
+      case ScriptCommand::Type::kShow:
+        break;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string WithoutDateAndTime(const std::string& scores) {
+  static const std::regex kDate("[0-9]{2}-[0-9]{2}-[0-9]{4}");
+  static const std::regex kTime("[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  return std::regex_replace(std::regex_replace(scores, kDate, "MM-DD-YYYY"), kTime, "HH:MM:SS");
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+TEST(BrowserPage, ShowsTheScreensOfAHeadlessRunAndF10ByItsButtonWritesTheScores) {
+  if (!std::filesystem::exists(kChromium)) GTEST_SKIP() << kChromium << " is not installed";
+  const ProgramState state = SignedInState();
+  const NounRecord& first = state.nounTable[1];
+  const std::string signIn =
+      "await CAPS LOCK ON\npng caps.png\nkey A\nawait PRESS S TO START\npng title.png\nkey S\n"
+      "await WRITE YOUR LOGIN NAME\ntype KOLPEN.03\npng login.png\n";
+  const std::string toTheAnswers =
+      "key Enter\nawait WRITE YOUR CLASS SECTION\ntype OPB\nkey Enter\n"
+      "await PRESS C TO CONTINUE\npng instructions.png\nkey C\nawait PLEASE CHOOSE YOUR SPEED\n"
+      "png speed.png\ntype 3\nkey Enter\n" +
+      StopMarkerAt(static_cast<int>(first.spelling)) + "await @6,9 PRONUNCIATION\n";
+  const std::string answers =
+      StopMarkerAt(static_cast<int>(first.pronunciation)) + "await @21,1   AND COMPLETE\n" +
+      "png sentence.png\ntype " + first.blankWord + "\npng typed.png\nkey Enter\n" +
+      "await PRESS <ENTER>\npng completed.png\nkey Enter\nawait PRESS ANY KEY TO CONTINUE\n"
+      "png scores.png\n";
+  const ScriptRun headless = RunLexomar(signIn + toTheAnswers + answers +
+                                        "key F10\nawait YOUR CHOICE\ntype 1\nkey Enter\n");
+  ASSERT_EQ(headless.exitStatus, 0) << headless.err;
+  const std::string expectedScores = headless.file("BKOLPEN.VK1");
+  ASSERT_FALSE(expectedScores.empty());
+
+  {
+    ServeProcess server(FreshFolder("browser-serve"));
+    DevtoolsBrowser browser("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    EXPECT_TRUE(RunInBrowser(browser, signIn, headless.folder));
+    // A reload takes up the same run: the typed name is still there, and the run goes on.
+    browser.evaluate("location.reload()");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(RunInBrowser(browser, "png login.png\n", headless.folder));
+    EXPECT_TRUE(RunInBrowser(browser, toTheAnswers, headless.folder));
+    // The README's picture of the page (tools/make-pictures.sh asks for it).
+    if (const char* picture = std::getenv("LEXOMAR_PAGE_PICTURE")) {
+      std::ofstream(picture, std::ios::binary) << browser.screenshotPng();
+    }
+    EXPECT_TRUE(RunInBrowser(browser, answers, headless.folder));
+    // The canvas is shown at a whole-number scale of the 4:3 picture.
+    const boost::json::value size = browser.evaluate(
+        "(() => { const c = document.getElementById('screen'); return [c.clientWidth, "
+        "c.clientHeight]; })()");
+    const auto width = size.as_array().at(0).to_number<int>();
+    const auto height = size.as_array().at(1).to_number<int>();
+    EXPECT_EQ(width % 320, 0);
+    EXPECT_EQ(width / 320 * 240, height);
+
+    browser.click("f10");
+    EXPECT_TRUE(RunInBrowser(browser, "await YOUR CHOICE\n", headless.folder));
+    const auto scores = server.folder() / "BKOLPEN.VK1";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(scores); }, 5s));
+    EXPECT_EQ(WithoutDateAndTime(ReadFile(scores)), WithoutDateAndTime(expectedScores));
+    // The teacher's choice 1 ends the run: the page says so and offers a new one.
+    EXPECT_TRUE(RunInBrowser(browser, "type 1\nkey Enter\n", headless.folder));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const auto shown = browser.evaluate(
+              "getComputedStyle(document.getElementById('notice')).display === 'flex' && "
+              "document.getElementById('notice-text').textContent");
+          return shown.is_string() && shown.as_string() == "This run has ended.";
+        },
+        5s));
+  }
+  std::filesystem::remove_all(headless.folder);
+}
+
+}  // namespace
+}  // namespace lexomar::test

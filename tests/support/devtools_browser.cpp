@@ -1,0 +1,244 @@
+#include "support/devtools_browser.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/detail/base64.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+#include "console/cp437.h"
+#include "support/script_run.h"
+
+namespace lexomar::test {
+
+namespace beast = boost::beast;
+namespace json = boost::json;
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto kStartLimit = 30s;
+constexpr auto kCallLimit = 30s;
+
+// How Chromium's DevTools names a key: its DOM key value, its code and its Windows key code.
+struct DomKey {
+  std::string key;
+  std::string text;
+  int keyCode = 0;
+};
+
+DomKey DomKeyOf(Key key) {
+  if (key.isSpecial()) {
+    if (key == keys::Left) return {"ArrowLeft", "", 37};
+    const int number = key.scan - keys::kScanF1 + 1;
+    return {"F" + std::to_string(number), "", 111 + number};
+  }
+  switch (key.code) {
+    case keys::kEnter:
+      return {"Enter", "\r", 13};
+    case keys::kEsc:
+      return {"Escape", "", 27};
+    case keys::kBackspace:
+      return {"Backspace", "", 8};
+    case keys::kTab:
+      return {"Tab", "", 9};
+    default:
+      break;
+  }
+  const std::string character = Cp437ToUtf8(key.code);
+  int code = 0;
+  if (key.code >= 'a' && key.code <= 'z') code = key.code - 'a' + 'A';
+  if ((key.code >= 'A' && key.code <= 'Z') || (key.code >= '0' && key.code <= '9') ||
+      key.code == ' ') {
+    code = key.code;
+  }
+  return {character, character, code};
+}
+}  // namespace
+
+DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
+  profile_ = FreshFolder("chromium-profile");
+  int errors[2];
+  if (::pipe(errors) != 0) throw std::runtime_error("pipe failed");
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    // A process group of its own, so that all of Chromium's processes can be ended together.
+    ::setpgid(0, 0);
+    ::dup2(errors[1], 2);
+    const int nothing = ::open("/dev/null", O_RDWR);
+    ::dup2(nothing, 0);
+    ::dup2(nothing, 1);
+    ::close(errors[0]);
+    ::close(errors[1]);
+    const std::string profile = "--user-data-dir=" + profile_.string();
+    ::execl(kChromium, kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+            "--no-default-browser-check", "--no-proxy-server", "--disable-extensions",
+            "--mute-audio", "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
+            "--window-size=1024,768", profile.c_str(), "about:blank", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::setpgid(pid_, pid_);
+  ::close(errors[1]);
+  // "DevTools listening on ws://127.0.0.1:PORT/devtools/browser/ID" names the browser's socket.
+  static const std::regex kListening(
+      "DevTools listening on ws://127\\.0\\.0\\.1:([0-9]+)(/[^\\s]+)");
+  std::string output;
+  std::smatch found;
+  const auto until = std::chrono::steady_clock::now() + kStartLimit;
+  while (!std::regex_search(output, found, kListening)) {
+    if (std::chrono::steady_clock::now() >= until) break;
+    pollfd ready{errors[0], POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t size = ::read(errors[0], buffer, sizeof buffer);
+    if (size <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(size));
+  }
+  ::close(errors[0]);
+  if (found.empty()) {
+    stopProcesses();
+    throw std::runtime_error("Chromium did not open its DevTools socket:\n" + output);
+  }
+  const auto port = static_cast<unsigned short>(std::stoi(found[1].str()));
+  beast::get_lowest_layer(socket_).connect(
+      boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  socket_.read_message_max(64 * 1024 * 1024);
+  socket_.handshake("127.0.0.1:" + std::to_string(port), found[2].str());
+  const json::value target = call("Target.createTarget", {{"url", url}}, false);
+  const json::value attached = call(
+      "Target.attachToTarget", {{"targetId", target.at("targetId")}, {"flatten", true}}, false);
+  sessionId_ = std::string(attached.at("sessionId").as_string());
+  call("Page.enable", {});
+  call("Runtime.enable", {});
+}
+
+DevtoolsBrowser::~DevtoolsBrowser() {
+  if (socket_.is_open()) {
+    try {
+      call("Browser.close", {}, false);
+    } catch (const std::exception&) {
+      // It is ended below in any case.
+    }
+  }
+  stopProcesses();
+  std::error_code ignored;
+  std::filesystem::remove_all(profile_, ignored);
+}
+
+void DevtoolsBrowser::stopProcesses() {
+  if (pid_ <= 0) return;
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(-pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  // The helpers of the group that may outlive the main process.
+  ::kill(-pid_, SIGKILL);
+  pid_ = -1;
+}
+
+json::value DevtoolsBrowser::call(const std::string& method, json::object params, bool toPage) {
+  const std::int64_t id = nextId_++;
+  json::object command{{"id", id}, {"method", method}, {"params", std::move(params)}};
+  if (toPage) command["sessionId"] = sessionId_;
+  const std::string text = json::serialize(command);
+  bool written = false;
+  beast::error_code failure;
+  socket_.text(true);
+  socket_.async_write(boost::asio::buffer(text), [&](const beast::error_code& error, std::size_t) {
+    failure = error;
+    written = true;
+  });
+  std::optional<json::value> answer;
+  bool reading = false;
+  const auto until = std::chrono::steady_clock::now() + kCallLimit;
+  while (!answer && !failure) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= until) throw std::runtime_error("no answer to " + method);
+    if (written && !reading) {
+      reading = true;
+      socket_.async_read(buffer_, [&](const beast::error_code& error, std::size_t) {
+        reading = false;
+        if (error) {
+          failure = error;
+          return;
+        }
+        json::value message = json::parse(beast::buffers_to_string(buffer_.data()));
+        buffer_.consume(buffer_.size());
+        const json::object& object = message.as_object();
+        if (const auto* seen = object.if_contains("id");
+            seen && seen->to_number<std::int64_t>() == id) {
+          if (const auto* refusal = object.if_contains("error")) {
+            throw std::runtime_error(method + " failed: " + json::serialize(*refusal));
+          }
+          answer = object.at("result");
+        }
+      });
+    }
+    io_.restart();
+    io_.run_one_for(until - now);
+  }
+  if (failure) throw std::runtime_error(method + ": " + failure.message());
+  return *answer;
+}
+
+json::value DevtoolsBrowser::evaluate(const std::string& expression) {
+  const json::value result =
+      call("Runtime.evaluate",
+           {{"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}});
+  if (const auto* thrown = result.as_object().if_contains("exceptionDetails")) {
+    throw std::runtime_error("the page threw: " + json::serialize(*thrown));
+  }
+  const auto& value = result.at("result").as_object();
+  const auto* held = value.if_contains("value");
+  return held ? *held : json::value();
+}
+
+void DevtoolsBrowser::press(Key key) {
+  const DomKey dom = DomKeyOf(key);
+  json::object down{{"type", dom.text.empty() ? "rawKeyDown" : "keyDown"},
+                    {"key", dom.key},
+                    {"windowsVirtualKeyCode", dom.keyCode}};
+  if (!dom.text.empty()) down["text"] = dom.text;
+  call("Input.dispatchKeyEvent", down);
+  call("Input.dispatchKeyEvent",
+       {{"type", "keyUp"}, {"key", dom.key}, {"windowsVirtualKeyCode", dom.keyCode}});
+}
+
+void DevtoolsBrowser::click(const std::string& elementId) {
+  const json::value box = evaluate("(() => { const r = document.getElementById('" + elementId +
+                                   "').getBoundingClientRect(); return [r.x + r.width / 2, "
+                                   "r.y + r.height / 2]; })()");
+  const double x = box.as_array().at(0).to_number<double>();
+  const double y = box.as_array().at(1).to_number<double>();
+  for (const char* type : {"mousePressed", "mouseReleased"}) {
+    call("Input.dispatchMouseEvent",
+         {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
+  }
+}
+
+std::string DevtoolsBrowser::screenshotPng() {
+  const json::value shot = call("Page.captureScreenshot", {{"format", "png"}});
+  const std::string encoded = std::string(shot.at("data").as_string());
+  // The picture comes as base64, which Beast decodes (it needs it for the WebSocket handshake).
+  std::string bytes(beast::detail::base64::decoded_size(encoded.size()), '\0');
+  bytes.resize(beast::detail::base64::decode(bytes.data(), encoded.data(), encoded.size()).first);
+  return bytes;
+}
+
+}  // namespace lexomar::test

@@ -1,0 +1,58 @@
+// Debian's Chromium, headless, driven over its DevTools protocol: one page opened at an address,
+// keys and mouse clicks given to it as a student gives them, and JavaScript evaluated in it to
+// read back what it shows.
+#pragma once
+
+#include <sys/types.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <boost/json/value.hpp>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "console/key.h"
+
+namespace lexomar::test {
+
+inline constexpr const char* kChromium = "/usr/bin/chromium";
+
+class DevtoolsBrowser {
+ public:
+  // Starts Chromium with a profile folder of its own and opens `url` in a new page; throws if
+  // either fails within the time limits.
+  explicit DevtoolsBrowser(const std::string& url);
+  // Closes the browser, waits for its processes and removes the profile.
+  ~DevtoolsBrowser();
+  DevtoolsBrowser(const DevtoolsBrowser&) = delete;
+  DevtoolsBrowser& operator=(const DevtoolsBrowser&) = delete;
+
+  // The value of a JavaScript expression in the page (a promise is awaited).
+  boost::json::value evaluate(const std::string& expression);
+  // A key pressed and let go, as the keyboard gives it.
+  void press(Key key);
+  // A left click at the middle of the element with this id.
+  void click(const std::string& elementId);
+  // The page as a PNG.
+  std::string screenshotPng();
+
+ private:
+  // Sends a command to the page's session and waits for its answer.
+  boost::json::value call(const std::string& method, boost::json::object params,
+                          bool toPage = true);
+  void stopProcesses();
+
+  boost::asio::io_context io_;
+  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  boost::beast::flat_buffer buffer_;
+  std::filesystem::path profile_;
+  pid_t pid_ = -1;
+  std::string sessionId_;
+  std::int64_t nextId_ = 1;
+};
+
+}  // namespace lexomar::test

@@ -1,15 +1,21 @@
 // LEXOMAR: a drill on how English nouns form their plurals.
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/lesson_nouns.h"
 #include "app/start_program.h"
 #include "console/launch/launch.h"
+#include "report/report_command.h"
 #include "server/class_server.h"
 
 int main(int argc, char** argv) {
   using namespace lexomar;
+  // The class report reads scores files and opens no screen, so it runs before any front-end.
+  if (argc > 1 && std::string_view(argv[1]) == "report") {
+    return RunReportCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  }
   LessonNouns nouns;
   ProgramOptions options;
   options.options.push_back(

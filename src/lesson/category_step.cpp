@@ -21,13 +21,13 @@ bool MarkCategoryChoice(Console& console, ProgramState& state, CodeSet set,
   if (static_cast<float>(choice.code) == rightCode) {
     RaiseLabel(console, state, set, choice.code, choice.columnOffset);
     student.score += 1;
-    state.questionLog.append(questionNumber, "RIGHT//");
+    state.questionLog.append(questionNumber, kRightChoiceMark);
     return true;
   }
   FlashWrong(console, 3);
   console.printLine("\a");
   student.score -= 1;
-  state.questionLog.append(questionNumber, "WRONG//");
+  state.questionLog.append(questionNumber, kWrongChoiceMark);
   return false;
 }
 

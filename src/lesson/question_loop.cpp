@@ -12,8 +12,9 @@ void RunQuestionLoop(Console& console, ProgramState& state) {
     const NounRecord& noun = state.nounTable[questionNumber];
     if (noun.singular == kEndMarker) return;  // the stop handler follows, reporting this number
     console.clear();
-    state.questionLog.append(questionNumber, NumberText(static_cast<float>(questionNumber)) + ". " +
-                                                 noun.singular + " " + noun.sentence + " ");
+    state.questionLog.append(questionNumber, NumberText(static_cast<float>(questionNumber)) +
+                                                 std::string(kOpeningNumberEnd) + noun.singular +
+                                                 " " + noun.sentence + " ");
     RunSpellingStep(console, state);
     RunPronunciationStep(console, state);
     RunSentenceStep(console, state);

@@ -37,7 +37,7 @@ bool AskOnce(Console& console, ProgramState& state) {
 void ShowWrongTry(Console& console, ProgramState& state) {
   console.bell();
   state.roster.current().score -= 1;
-  state.questionLog.append(state.questionNumber, "WRONG");
+  state.questionLog.append(state.questionNumber, kWrongAnswerMark);
   FlashWrong(console, 5);
   ShowAnswerHint(console, state);
   Pause(console, 5000);
@@ -58,7 +58,7 @@ void ShowRightAnswer(Console& console, ProgramState& state) {
   console.locate(15, 10);
   console.printLine("CORRECT");
   student.score += 1;
-  state.questionLog.append(questionNumber, "RIGHT");
+  state.questionLog.append(questionNumber, kRightAnswerMark);
   console.locate(5, 1);
   console.printLine(student.loginName);
   PrintScore(console, student);

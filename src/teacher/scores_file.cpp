@@ -8,20 +8,16 @@ namespace lexomar {
 
 namespace {
 constexpr std::size_t kNameLetters = 6;
-constexpr std::string_view kExtension = ".VK1";
-constexpr std::string_view kLineEnd = "\r\n";
 
 // A path separator of either kind would make the bare name a path.
 char SafeFileNameCharacter(char c) {
   return c == '/' || c == '\\' ? '_' : c;
 }
+}  // namespace
 
-// Blanks up to the next multiple of the zone width: always at least one, a whole zone when the
-// line already ends on a zone's edge.
 void AppendZone(std::string& line) {
   line.append(kZoneWidth - line.size() % kZoneWidth, ' ');
 }
-}  // namespace
 
 std::string ScoresFileName(const StudentRoster& roster) {
   const Student& first = roster.students[1];
@@ -29,7 +25,7 @@ std::string ScoresFileName(const StudentRoster& roster) {
   if (!first.classSection.empty()) name += first.classSection.back();
   name += first.loginName.substr(0, kNameLetters);
   for (char& c : name) c = SafeFileNameCharacter(c);
-  name += kExtension;
+  name += kScoresFileExtension;
   return name;
 }
 
@@ -50,8 +46,8 @@ std::string ScoresFileContent(const ProgramState& state, std::string_view date,
   for (int k = 1; k <= roster.studentCount; ++k) {
     const Student& student = roster.students[k];
     namesAndSections += student.loginName + student.classSection;
-    overallScoresLine +=
-        "OVERALL SCORES FOR " + student.loginName + ": " + NumberText(student.score);
+    overallScoresLine += std::string(kOverallScoresFor) + student.loginName +
+                         std::string(kOverallScoreAfterName) + NumberText(student.score);
   }
 
   std::string content = ScoresFileName(roster);
@@ -63,10 +59,10 @@ std::string ScoresFileContent(const ProgramState& state, std::string_view date,
   content += namesAndSections;
   AppendZone(content);
   content += overallScoresLine;
-  content += kLineEnd;
+  content += kScoresFileLineEnd;
   for (int questionNumber = 1; questionNumber <= kNounSlots; ++questionNumber) {
     content += state.questionLog.line(questionNumber);
-    content += kLineEnd;
+    content += kScoresFileLineEnd;
   }
   return content;
 }

@@ -5,10 +5,25 @@
 #include <string>
 #include <string_view>
 
+#include "data/noun_table.h"
 #include "state/program_state.h"
 #include "state/student_roster.h"
 
 namespace lexomar {
+
+// The format's fixed parts, for the writer here and for the class report that reads the files:
+// a summary line and one line per noun slot, each ending in CR LF; the summary line's first four
+// fields each padded to the next zone of kZoneWidth columns.
+inline constexpr std::string_view kScoresFileExtension = ".VK1";
+inline constexpr std::string_view kScoresFileLineEnd = "\r\n";
+inline constexpr int kScoresFileLines = 1 + kNounSlots;
+inline constexpr std::string_view kOverallScoresFor = "OVERALL SCORES FOR ";
+// What stands between a login name and its score in the overall scores.
+inline constexpr std::string_view kOverallScoreAfterName = ": ";
+
+// Blanks up to the next multiple of the zone width: always at least one, a whole zone when the
+// line already ends on a zone's edge.
+void AppendZone(std::string& line);
 
 // The last character of student 1's class section, the first six characters of the login name
 // and ".VK1": "BKOLPEN.VK1" for KOLPEN.0 in OPB, one byte a character as the summary line holds

@@ -1,0 +1,106 @@
+// The class report's numbers, worked out once from the scores files as they are read, for the
+// text, the CSV and the HTML page alike. A file's log lines are folded into the noun and choice
+// tallies as it is read; of each file only its row of the runs table is kept.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "teacher/scores_file_reader.h"
+
+namespace lexomar {
+
+// The three steps of a question, in the order they are asked.
+enum class Step { kSpelling = 0, kPronunciation = 1, kSentence = 2 };
+inline constexpr int kSteps = 3;
+// The two steps whose choices are categories, and their codes 1 to 4.
+inline constexpr int kChoiceSteps = 2;
+inline constexpr int kCategoryCodes = 4;
+
+// One run: one scores file. Texts are the drill's bytes, one a character.
+struct RunRow {
+  std::string file;  // the path it was read from
+  std::string loginName;
+  std::string classSection;
+  std::string date;  // MM-DD-YYYY
+  std::string time;  // HH:MM:SS
+  long score = 0;
+  int lastQuestion = 0;  // the last log line opened; 0 when none was
+  bool finished = false;
+  std::array<int, kSteps> wrongTries{};
+  std::array<int, kSteps> firstTryRight{};  // questions whose step was right at the first try
+  std::array<int, kSteps> answered{};       // questions whose step was answered right at all
+
+  // Year, month, day, time: orders saves by when they were made.
+  std::string savedKey() const;
+};
+
+// One noun of one noun list: a noun number together with the singular and sentence its opening
+// holds, so that runs of different lists are never mixed up.
+struct NounTally {
+  int number = 0;
+  std::string nounText;  // the singular, a blank and the sentence
+  std::string singular;
+  bool singularKnown = false;  // taken from the built-in list or from a right answer
+  int runsReached = 0;
+  int runsFinished = 0;
+  std::array<int, kSteps> wrongTries{};
+  std::array<int, kSteps> firstTryRight{};
+};
+
+// How often a step's right category was answered with each category, right choices included.
+// Wrong choices of a step that was never answered right have no known right category and are
+// left out here (they still count as wrong tries).
+using ChoiceTable = std::array<std::array<long, kCategoryCodes + 1>, kCategoryCodes + 1>;
+
+struct StudentSummary {
+  std::string loginName;
+  std::string classSection;
+  int runs = 0;
+  long latestScore = 0;
+  std::string latestKey;  // RunRow::savedKey of the latest run
+  long bestScore = 0;
+};
+
+class ClassReport {
+ public:
+  // Adds the run of one scores file read from `file`.
+  void add(const std::string& file, const ScoresFileRecord& record);
+
+  // The runs by file path; the nouns by number and then as first met.
+  std::vector<RunRow> runs() const;
+  std::vector<NounTally> nouns() const;
+  const ChoiceTable& choices(Step step) const { return choices_[static_cast<int>(step)]; }
+  // Per student (login name and class section), in that order.
+  std::vector<StudentSummary> students() const;
+
+  double meanScore() const;
+  double medianScore() const;
+
+ private:
+  NounTally& tallyOf(int number, std::string_view nounText);
+
+  std::vector<RunRow> runs_;
+  std::vector<NounTally> nouns_;
+  // Per noun number, the indexes into nouns_ of the tallies of that number.
+  std::array<std::vector<std::size_t>, kNounSlots + 1> tallies_{};
+  std::array<ChoiceTable, kChoiceSteps> choices_{};
+};
+
+// The singular of a log line's noun text. The built-in list's own nouns are known; for another
+// noun the right answer tells it: it is the singular when the noun text begins with it, else
+// the plural, and the singular then has as many words as the plural. Without either, the first
+// word.
+std::string SingularOf(int number, std::string_view nounText, std::string_view rightAnswer,
+                       bool& known);
+
+// The step's name in the CSV: "spelling", "pronunciation", "sentence".
+std::string_view StepName(Step step);
+// The label of a category step's code as the drill shows it ("ES", "S", "IES", "OTHER" and "S",
+// "Z", "EZ", "OTHER").
+std::string_view CodeLabel(Step step, int code);
+
+}  // namespace lexomar

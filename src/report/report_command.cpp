@@ -1,0 +1,134 @@
+#include "report/report_command.h"
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "report/class_report.h"
+#include "report/csv_report.h"
+#include "report/html_report.h"
+#include "report/scores_paths.h"
+#include "report/text_report.h"
+#include "report/whole_file.h"
+
+namespace lexomar {
+
+namespace {
+
+constexpr int kExitNothingRead = 1;
+constexpr int kExitBadCommandLine = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: lexomar report [OPTIONS] [PATH...]\n"
+    "\n"
+    "The class report: every run of the drill that left a scores file, the scores, the hardest\n"
+    "nouns and the choices of the class. Each PATH is a scores file or a folder; in a folder it\n"
+    "reads the files whose names end in .VK1 and their numbered backups (NAME.VK1.~N~). With no\n"
+    "PATH, the current folder. The files are only read, never changed.\n"
+    "\n"
+    "  --recursive     read the scores files of every sub-folder too\n"
+    "  --csv TABLE     one table as CSV on standard output instead of the text report:\n"
+    "                  runs, nouns or choices\n"
+    "  --html FILE     also write the report as one self-contained HTML page to FILE\n"
+    "  --help          show this text\n"
+    "\n"
+    "A file that is not a whole scores file is left out with one line on standard error,\n"
+    "FILE: line N: what is wrong. Exit status: 0 when at least one file was read, 1 when none\n"
+    "was, 2 for a bad command line.\n";
+
+struct Options {
+  bool recursive = false;
+  std::optional<CsvTable> csv;
+  std::string html;
+  std::vector<std::string> paths;
+};
+
+int BadCommandLine(std::ostream& err, const std::string& what) {
+  err << "lexomar report: " << what << " (see lexomar report --help)\n";
+  return kExitBadCommandLine;
+}
+
+// Nothing, or the exit status at once (help shown, bad command line).
+std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Options& options,
+                                std::ostream& out, std::ostream& err) {
+  bool onlyPaths = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (onlyPaths || argument.empty() || argument[0] != '-' || argument == "-") {
+      options.paths.push_back(argument);
+    } else if (argument == "--") {
+      onlyPaths = true;
+    } else if (argument == "--help" || argument == "-h") {
+      out << kUsage;
+      return 0;
+    } else if (argument == "--recursive") {
+      options.recursive = true;
+    } else if (argument == "--csv" || argument == "--html") {
+      if (i + 1 == arguments.size()) return BadCommandLine(err, argument + " needs a value");
+      const std::string& value = arguments[++i];
+      if (argument == "--html") {
+        if (!options.html.empty()) return BadCommandLine(err, "--html given twice");
+        if (value.empty()) return BadCommandLine(err, "--html needs a file name");
+        options.html = value;
+      } else {
+        if (options.csv) return BadCommandLine(err, "--csv given twice");
+        options.csv = CsvTableNamed(value);
+        if (!options.csv) {
+          return BadCommandLine(err, "--csv takes runs, nouns or choices, not " + value);
+        }
+      }
+    } else {
+      return BadCommandLine(err, "unknown option " + argument);
+    }
+  }
+  if (options.paths.empty()) options.paths.push_back(".");
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunReportCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+  Options options;
+  if (const auto status = ParseOptions(arguments, options, out, err)) return *status;
+
+  const ScoresPaths paths = FindScoresFiles(options.paths, options.recursive);
+  for (const std::string& fault : paths.faults) err << fault << '\n';
+  ClassReport report;
+  std::string content;
+  ScoresFileRecord record;
+  int read = 0;
+  for (const std::string& file : paths.files) {
+    if (const std::string fault = ReadWholeFile(file, kScoresFileMaxBytes, content);
+        !fault.empty()) {
+      err << file << ": " << fault << '\n';
+      continue;
+    }
+    if (const auto fault = ReadScoresFile(content, record)) {
+      err << file << ": ";
+      if (fault->lineNumber > 0) err << "line " << fault->lineNumber << ": ";
+      err << fault->what << '\n';
+      continue;
+    }
+    report.add(file, record);
+    ++read;
+  }
+  if (read == 0) {
+    err << "lexomar report: no scores file could be read"
+        << (paths.files.empty() ? " (none found)" : "") << '\n';
+    return kExitNothingRead;
+  }
+
+  out << (options.csv ? CsvReport(report, *options.csv) : TextReport(report));
+  out.flush();
+  if (!options.html.empty()) {
+    if (const std::string fault = WriteFileInPlace(options.html, HtmlReport(report));
+        !fault.empty()) {
+      err << "lexomar report: " << fault << '\n';
+      return kExitNothingRead;
+    }
+  }
+  return 0;
+}
+
+}  // namespace lexomar

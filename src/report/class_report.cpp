@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "lesson/choice_routines.h"
+#include "report/scores_paths.h"
 
 namespace lexomar {
 
@@ -83,8 +84,15 @@ std::string SingularOf(int number, std::string_view nounText, std::string_view r
 }
 
 std::string RunRow::savedKey() const {
-  // MM-DD-YYYY HH:MM:SS as YYYYMMDD HH:MM:SS.
-  return date.substr(6, 4) + date.substr(0, 2) + date.substr(3, 2) + time;
+  // MM-DD-YYYY HH:MM:SS as YYYYMMDD HH:MM:SS, then the backup's number, ten digits wide; the
+  // file a save wrote last comes after all of them.
+  std::string key = date.substr(6, 4) + date.substr(0, 2) + date.substr(3, 2) + time;
+  const std::size_t marker = file.rfind(".~");
+  if (marker == std::string::npos || !file.ends_with('~') || !IsScoresFileName(file)) {
+    return key + "~";
+  }
+  const std::string number = file.substr(marker + 2, file.size() - marker - 3);
+  return key + std::string(number.size() < 10 ? 10 - number.size() : 0, '0') + number;
 }
 
 NounTally& ClassReport::tallyOf(int number, std::string_view nounText) {

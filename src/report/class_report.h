@@ -34,7 +34,8 @@ struct RunRow {
   std::array<int, kSteps> firstTryRight{};  // questions whose step was right at the first try
   std::array<int, kSteps> answered{};       // questions whose step was answered right at all
 
-  // Year, month, day, time: orders saves by when they were made.
+  // Orders saves by when they were made: year, month, day and time, and among saves of one
+  // second a numbered backup before the file that replaced it, a lower number first.
   std::string savedKey() const;
 };
 

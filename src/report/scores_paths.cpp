@@ -17,8 +17,10 @@ void AddFolder(const std::string& folder, bool recursive, ScoresPaths& found) {
   std::vector<std::string> files;
   std::error_code error;
   const auto addEntry = [&](const fs::directory_entry& entry) {
+    // A folder is not read; anything else named as a scores file is, so that a file that cannot
+    // be read (a dangling link, a FIFO) is named instead of passed over.
     std::error_code statError;
-    if (!entry.is_regular_file(statError)) return;
+    if (entry.is_directory(statError)) return;
     if (!IsScoresFileName(entry.path().filename().string())) return;
     files.push_back(entry.path().lexically_normal().string());
   };

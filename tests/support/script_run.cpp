@@ -152,13 +152,21 @@ ScriptRun RunLexomar(const std::string& script, std::filesystem::path folder,
 ScriptRun RunLexomarWith(const std::vector<std::string>& arguments, const std::string& script,
                          std::filesystem::path folder, const std::vector<std::string>& environment,
                          const std::string& binary) {
+  std::vector<std::string> words = arguments;
+  words.insert(words.end(), {"--script", "-"});
+  return RunLexomarCommand(words, std::move(folder), script, environment, binary);
+}
+
+ScriptRun RunLexomarCommand(const std::vector<std::string>& arguments,
+                            std::filesystem::path folder, const std::string& standardInput,
+                            const std::vector<std::string>& environment,
+                            const std::string& binary) {
   std::vector<std::string> words = {binary};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  words.insert(words.end(), {"--script", "-"});
   ScriptRun run;
   run.folder = folder.empty() ? FreshFolder("run") : folder;
   ChildProcess child({.arguments = words, .folder = run.folder, .environment = environment});
-  Exchange(child, script, run.out, run.err);
+  Exchange(child, standardInput, run.out, run.err);
   run.exitStatus = child.wait();
   return run;
 }

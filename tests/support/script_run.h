@@ -37,6 +37,13 @@ ScriptRun RunLexomarWith(const std::vector<std::string>& arguments, const std::s
                          const std::vector<std::string>& environment = {},
                          const std::string& binary = LEXOMAR_BINARY);
 
+// ... as `lexomar ARGUMENTS`, with `standardInput` on standard input.
+ScriptRun RunLexomarCommand(const std::vector<std::string>& arguments,
+                            std::filesystem::path folder = {},
+                            const std::string& standardInput = {},
+                            const std::vector<std::string>& environment = {},
+                            const std::string& binary = LEXOMAR_BINARY);
+
 // The script lines that sign in and choose a speed, ending where the first question begins.
 std::string SignInScript(const std::string& loginName = "KOLPEN.03",
                          const std::string& classSection = "OPB", int speed = 3);

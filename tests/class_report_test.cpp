@@ -51,7 +51,9 @@ const NounTable& Nouns() {
   return table;
 }
 
-int Code(int place) { return place == kKeyDuringRisingLabel ? 1 : place; }
+int Code(int place) {
+  return place == kKeyDuringRisingLabel ? 1 : place;
+}
 
 NounDoings DoingsOf(const NounPlan& plan) {
   NounDoings doings{plan.spellingPlaces, {}, plan.sentenceLines};
@@ -61,8 +63,8 @@ NounDoings DoingsOf(const NounPlan& plan) {
 
 // A run of whole questions, then `tail` (which stops it with F10, or nothing at the list's end).
 RunPlan PlannedRun(const std::string& login, const std::string& section,
-            const std::vector<NounPlan>& plans, const std::vector<NounDoings>& stopped = {},
-            const std::string& tail = {}) {
+                   const std::vector<NounPlan>& plans, const std::vector<NounDoings>& stopped = {},
+                   const std::string& tail = {}) {
   RunPlan run{login, section, {}, SignInScript(login, section) + LessonScript(plans) + tail};
   for (const NounPlan& plan : plans) run.nouns.push_back(DoingsOf(plan));
   run.nouns.insert(run.nouns.end(), stopped.begin(), stopped.end());
@@ -188,17 +190,17 @@ class ClassReportTest : public ::testing::Test {
         // The same student again: the first run's file is kept as a numbered backup. Stopped
         // in the pause after the sentence's hint, CLASS answered wrong once.
         PlannedRun("ANNA", "OPA", RightAtFirstTryUpTo(1), {{{1}, {3}, {"CLASS"}}},
-            StopMarkerAt(1) + "await @6,9 PRONUNCIATION\n" + StopMarkerAt(3) +
-                "await @21,1   AND COMPLETE\ntype CLASS\nkey Enter\nawait THESE LETTERS\n"
-                "key Enter\nwait 100\nkey F10\n"),
+                   StopMarkerAt(1) + "await @6,9 PRONUNCIATION\n" + StopMarkerAt(3) +
+                       "await @21,1   AND COMPLETE\ntype CLASS\nkey Enter\nawait THESE LETTERS\n"
+                       "key Enter\nwait 100\nkey F10\n"),
         // Two wrong sounds after the right spelling: a score below zero at the stop.
         PlannedRun("BERT", "OPC", {}, {{{2}, {1, 3}, {}}},
-            StopMarkerAt(2) + "await @6,9 PRONUNCIATION\n" + StopMarkerAt(1) +
-                "await @15,10 WRONG\nwait 3001\n" + StopMarkerAt(3) +
-                "await @15,10 WRONG\nwait 3001\nawait @19,2 XXXXX\nkey F10\n"),
+                   StopMarkerAt(2) + "await @6,9 PRONUNCIATION\n" + StopMarkerAt(1) +
+                       "await @15,10 WRONG\nwait 3001\n" + StopMarkerAt(3) +
+                       "await @15,10 WRONG\nwait 3001\nawait @19,2 XXXXX\nkey F10\n"),
         // Answers that hold the marks' own words.
         PlannedRun("DORA", "OPD", {{{2}, {2}, {"X RIGHT", "MUSEUM WRONG", "MUSEUM"}, ""}}, {{}},
-            "await @19,2 XXXXX\nkey F10\n"),
+                   "await @19,2 XXXXX\nkey F10\n"),
         // The whole list, each step right at once.
         PlannedRun("EVA", "OPE", RightAtFirstTryUpTo(95)),
     };
@@ -253,9 +255,9 @@ TEST_F(ClassReportTest, EveryCsvValueIsWhatTheAnswersGive) {
       {".VK1", -1},     {"AANNA.VK1", 1}, {"AANNA.VK1.~1~", 0},
       {"CBERT.VK1", 2}, {"DDORA.VK1", 3}, {"EEVA.VK1", 4},
   };
-  std::string runsCsv = Line({"file", "login_name", "class_section", "date", "time", "score",
-                              "last_question", "finished", "spelling_wrong",
-                              "pronunciation_wrong", "sentence_wrong"});
+  std::string runsCsv =
+      Line({"file", "login_name", "class_section", "date", "time", "score", "last_question",
+            "finished", "spelling_wrong", "pronunciation_wrong", "sentence_wrong"});
   for (const auto& [name, index] : files) {
     const auto [date, time] = SavedAt(name);
     const std::string path = (*folder_ / name).string();
@@ -270,10 +272,9 @@ TEST_F(ClassReportTest, EveryCsvValueIsWhatTheAnswersGive) {
                      run.finishesList ? "yes" : "no", std::to_string(expected.wrong[0]),
                      std::to_string(expected.wrong[1]), std::to_string(expected.wrong[2])});
   }
-  std::string nounsCsv = Line({"number", "noun", "runs_reached", "runs_finished",
-                               "spelling_wrong", "pronunciation_wrong", "sentence_wrong",
-                               "spelling_first_try", "pronunciation_first_try",
-                               "sentence_first_try"});
+  std::string nounsCsv = Line({"number", "noun", "runs_reached", "runs_finished", "spelling_wrong",
+                               "pronunciation_wrong", "sentence_wrong", "spelling_first_try",
+                               "pronunciation_first_try", "sentence_first_try"});
   for (const auto& [number, row] : nouns) {
     nounsCsv += Line({std::to_string(number), row.noun, std::to_string(row.reached),
                       std::to_string(row.finished), std::to_string(row.wrong[0]),
@@ -287,8 +288,7 @@ TEST_F(ClassReportTest, EveryCsvValueIsWhatTheAnswersGive) {
     for (int right = 1; right <= 4; ++right) {
       for (int chosen = 1; chosen <= 4; ++chosen) {
         const auto found = choices.find({step, right, chosen});
-        choicesCsv += Line({step == 0 ? "spelling" : "pronunciation", labels[right],
-                            labels[chosen],
+        choicesCsv += Line({step == 0 ? "spelling" : "pronunciation", labels[right], labels[chosen],
                             std::to_string(found == choices.end() ? 0 : found->second)});
       }
     }

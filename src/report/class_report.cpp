@@ -21,8 +21,8 @@ const NounTable& BuiltInNouns() {
 
 bool IsBuiltInNoun(int number, std::string_view nounText) {
   const NounRecord& noun = BuiltInNouns()[number];
-  return noun.singular != kEndMarker && nounText.size() == noun.singular.size() + 1 +
-                                                              noun.sentence.size() &&
+  return noun.singular != kEndMarker &&
+         nounText.size() == noun.singular.size() + 1 + noun.sentence.size() &&
          nounText.starts_with(noun.singular) && nounText[noun.singular.size()] == ' ' &&
          nounText.ends_with(noun.sentence);
 }
@@ -75,8 +75,8 @@ std::string SingularOf(int number, std::string_view nounText, std::string_view r
         nounText[rightAnswer.size()] == ' ') {
       return std::string(rightAnswer);
     }
-    const auto words = static_cast<std::size_t>(std::count(rightAnswer.begin(), rightAnswer.end(),
-                                                           ' ')) + 1;
+    const auto words =
+        static_cast<std::size_t>(std::count(rightAnswer.begin(), rightAnswer.end(), ' ')) + 1;
     return std::string(FirstWords(nounText, words));
   }
   known = false;
@@ -121,8 +121,8 @@ void ClassReport::add(const std::string& file, const ScoresFileRecord& record) {
     run.lastQuestion = number;
     NounTally& tally = tallyOf(number, line.nounText);
     if (!tally.singularKnown && line.sentence.right) {
-      tally.singular = SingularOf(number, line.nounText, line.sentence.rightAnswer,
-                                  tally.singularKnown);
+      tally.singular =
+          SingularOf(number, line.nounText, line.sentence.rightAnswer, tally.singularKnown);
     }
     ++tally.runsReached;
     if (line.finished()) ++tally.runsFinished;

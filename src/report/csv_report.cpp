@@ -18,17 +18,18 @@ void AppendRow(std::string& csv, std::initializer_list<std::string> fields) {
   csv += kLineEnd;
 }
 
-std::string Number(long value) { return std::to_string(value); }
+std::string Number(long value) {
+  return std::to_string(value);
+}
 
 void AppendRuns(std::string& csv, const ClassReport& report) {
-  AppendRow(csv, {"file", "login_name", "class_section", "date", "time", "score",
-                  "last_question", "finished", "spelling_wrong", "pronunciation_wrong",
-                  "sentence_wrong"});
+  AppendRow(csv, {"file", "login_name", "class_section", "date", "time", "score", "last_question",
+                  "finished", "spelling_wrong", "pronunciation_wrong", "sentence_wrong"});
   for (const RunRow& run : report.runs()) {
-    AppendRow(csv, {run.file, DrillText(run.loginName), DrillText(run.classSection), run.date,
-                    run.time, Number(run.score), Number(run.lastQuestion),
-                    run.finished ? "yes" : "no", Number(run.wrongTries[0]),
-                    Number(run.wrongTries[1]), Number(run.wrongTries[2])});
+    AppendRow(csv,
+              {run.file, DrillText(run.loginName), DrillText(run.classSection), run.date, run.time,
+               Number(run.score), Number(run.lastQuestion), run.finished ? "yes" : "no",
+               Number(run.wrongTries[0]), Number(run.wrongTries[1]), Number(run.wrongTries[2])});
   }
 }
 
@@ -37,11 +38,11 @@ void AppendNouns(std::string& csv, const ClassReport& report) {
                   "pronunciation_wrong", "sentence_wrong", "spelling_first_try",
                   "pronunciation_first_try", "sentence_first_try"});
   for (const NounTally& noun : report.nouns()) {
-    AppendRow(csv, {Number(noun.number), DrillText(noun.singular), Number(noun.runsReached),
-                    Number(noun.runsFinished), Number(noun.wrongTries[0]),
-                    Number(noun.wrongTries[1]), Number(noun.wrongTries[2]),
-                    Number(noun.firstTryRight[0]), Number(noun.firstTryRight[1]),
-                    Number(noun.firstTryRight[2])});
+    AppendRow(csv,
+              {Number(noun.number), DrillText(noun.singular), Number(noun.runsReached),
+               Number(noun.runsFinished), Number(noun.wrongTries[0]), Number(noun.wrongTries[1]),
+               Number(noun.wrongTries[2]), Number(noun.firstTryRight[0]),
+               Number(noun.firstTryRight[1]), Number(noun.firstTryRight[2])});
   }
 }
 

@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::array<Step, kSteps> kAllSteps{Step::kSpelling, Step::kPronunciation,
                                              Step::kSentence};
-constexpr std::array<std::string_view, kSteps> kStepTitles{"Spelling", "Ending sound",
-                                                           "Sentence"};
+constexpr std::array<std::string_view, kSteps> kStepTitles{"Spelling", "Ending sound", "Sentence"};
 constexpr std::array<std::string_view, kSteps> kStepColours{"#2a6fb0", "#b0452a", "#3a8a3a"};
 // The charts' width in SVG units: the width of an A4 page less its margins, at 96 per inch.
 constexpr int kChartWidth = 680;
@@ -41,7 +40,9 @@ table.wide th { font-size: 8pt; }
 rect.cell { stroke: #ccc; stroke-width: 1; }
 )";
 
-std::string Num(long value) { return std::to_string(value); }
+std::string Num(long value) {
+  return std::to_string(value);
+}
 
 std::string Cell(const std::string& text, bool number = false) {
   return std::string(number ? "<td class=\"n\">" : "<td>") + text + "</td>";
@@ -78,9 +79,8 @@ std::string Rect(double x, double y, double width, double height, std::string_vi
 }
 
 std::string SvgOpen(int width, int height, const std::string& label) {
-  return "<svg viewBox=\"0 0 " + Num(width) + " " +
-         Num(height) + "\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
-         "\" role=\"img\" aria-label=\"" + label + "\">";
+  return "<svg viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\" width=\"" + Num(width) +
+         "\" height=\"" + Num(height) + "\" role=\"img\" aria-label=\"" + label + "\">";
 }
 
 // The scores in bins of one width, at most 20 bins, a bar each.
@@ -109,8 +109,8 @@ std::string ScoreSpread(const std::vector<RunRow>& runs) {
     const long from = first + bin * binWidth;
     const std::string range =
         binWidth == 1 ? Num(from) : Num(from) + "&ndash;" + Num(from + binWidth - 1);
-    const double height =
-        static_cast<double>(kBottom - kTop) * static_cast<double>(count) / static_cast<double>(most);
+    const double height = static_cast<double>(kBottom - kTop) * static_cast<double>(count) /
+                          static_cast<double>(most);
     const double x = kLeft + static_cast<double>(bin) * slot;
     svg += Rect(x + 2, kBottom - height, slot - 4, height, "#2a6fb0",
                 range + ": " + Num(count) + (count == 1 ? " run" : " runs"));
@@ -132,8 +132,8 @@ std::string WrongTriesPerNoun(const std::vector<NounTally>& nouns) {
   const int height = kSteps * kPanel + kAxis + 6;
   // A few nouns get bars of the width they would have among many.
   constexpr double kWidestSlot = 12;
-  const double slot = std::min(
-      kWidestSlot, static_cast<double>(kChartWidth - kLeft - 6) / static_cast<double>(nouns.size()));
+  const double slot = std::min(kWidestSlot, static_cast<double>(kChartWidth - kLeft - 6) /
+                                                static_cast<double>(nouns.size()));
   std::string svg = SvgOpen(kChartWidth, height, "Wrong tries per noun in each step");
   for (const Step step : kAllSteps) {
     const auto index = static_cast<std::size_t>(step);
@@ -146,12 +146,12 @@ std::string WrongTriesPerNoun(const std::vector<NounTally>& nouns) {
     for (std::size_t k = 0; k < nouns.size(); ++k) {
       const int wrong = nouns[k].wrongTries[index];
       if (wrong == 0) continue;
-      const double barHeight = static_cast<double>(bottom - top - 4) *
-                               static_cast<double>(wrong) / static_cast<double>(most);
-      svg += Rect(kLeft + static_cast<double>(k) * slot + slot * 0.1, bottom - barHeight,
-                  std::max(slot * 0.8, 1.0), barHeight, kStepColours[index],
-                  Num(nouns[k].number) + " " + HtmlText(DrillText(nouns[k].singular)) + ": " +
-                      Num(wrong));
+      const double barHeight = static_cast<double>(bottom - top - 4) * static_cast<double>(wrong) /
+                               static_cast<double>(most);
+      svg += Rect(
+          kLeft + static_cast<double>(k) * slot + slot * 0.1, bottom - barHeight,
+          std::max(slot * 0.8, 1.0), barHeight, kStepColours[index],
+          Num(nouns[k].number) + " " + HtmlText(DrillText(nouns[k].singular)) + ": " + Num(wrong));
     }
   }
   // The noun numbers under the last panel, every tenth.
@@ -320,8 +320,7 @@ std::string HtmlReport(const ClassReport& report) {
       "<title>LEXOMAR class report</title>\n<style>" +
       std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>LEXOMAR class report</h1>\n";
   html += "<p class=\"summary\">" + Num(static_cast<long>(runs.size())) +
-          (runs.size() == 1 ? " run" : " runs") + " of " +
-          Num(static_cast<long>(students.size())) +
+          (runs.size() == 1 ? " run" : " runs") + " of " + Num(static_cast<long>(students.size())) +
           (students.size() == 1 ? " student" : " students") + "; mean score " +
           OneDecimal(report.meanScore()) + ", median score " + OneDecimal(report.medianScore()) +
           ".</p>\n";
@@ -341,8 +340,7 @@ std::string HtmlReport(const ClassReport& report) {
       "darker, the more often.</p>\n<div class=\"grids\">";
   for (const Step step : {Step::kSpelling, Step::kPronunciation}) {
     html += "<figure>" + ChoiceGrid(report, step) + "<figcaption>" +
-            std::string(kStepTitles[static_cast<std::size_t>(step)]) +
-            "</figcaption></figure>";
+            std::string(kStepTitles[static_cast<std::size_t>(step)]) + "</figcaption></figure>";
   }
   html += "</div>\n<h2>Nouns</h2>\n" + NounsTable(nouns) + "\n</body>\n</html>\n";
   return html;

@@ -47,8 +47,8 @@ bool IsScoresFileName(std::string_view name) {
   if (at == name.npos || !name.ends_with('~')) return false;
   const std::string_view digits =
       name.substr(at + marker.size(), name.size() - 1 - at - marker.size());
-  return !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                        [](char c) { return c >= '0' && c <= '9'; });
+  return !digits.empty() &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 ScoresPaths FindScoresFiles(const std::vector<std::string>& paths, bool recursive) {

@@ -13,7 +13,9 @@ namespace lexomar {
 
 namespace {
 
-std::string Reason(int errorNumber) { return std::strerror(errorNumber); }
+std::string Reason(int errorNumber) {
+  return std::strerror(errorNumber);
+}
 
 bool WriteAll(int descriptor, const std::string& content) {
   std::size_t done = 0;
@@ -64,8 +66,7 @@ std::string WriteFileInPlace(const std::string& path, const std::string& content
   const std::filesystem::path target(path);
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string temporary =
-      (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
   const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);

@@ -18,9 +18,13 @@ constexpr std::size_t kOverallBlanks = 40;
 // More digits than a score of the drill can have would overflow the count.
 constexpr std::size_t kScoreMaxDigits = 9;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-bool AllBlanks(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
+bool AllBlanks(std::string_view text) {
+  return text.find_first_not_of(' ') == text.npos;
+}
 
 // The number of two digits at `at`, or -1.
 int TwoDigits(std::string_view text, std::size_t at) {
@@ -108,8 +112,7 @@ std::optional<std::string> ReadSummaryLine(std::string_view line, ScoresFileReco
   if (!names.starts_with(record.loginName)) {
     return "the names at column 42 do not begin with the login name of the overall scores";
   }
-  const std::size_t namesEnd =
-      std::max(record.loginName.size(), names.find_last_not_of(' ') + 1);
+  const std::size_t namesEnd = std::max(record.loginName.size(), names.find_last_not_of(' ') + 1);
   const std::size_t padding = names.size() - namesEnd;
   if (padding < 1 || padding > kZoneWidth) return "the names at column 42 are out of their zone";
   record.classSection = names.substr(record.loginName.size(), namesEnd - record.loginName.size());
@@ -204,8 +207,8 @@ std::optional<LogLineMarks> ReadLogLine(std::string_view line, int number, std::
   if (at == line.size()) {
     // No mark yet; maybe a spelling choice made and not yet marked.
     const std::size_t n = line.size();
-    const bool pending = n >= opening.size() + 4 && ChoiceCode(line, n - 3) != 0 &&
-                         line[n - 4] == ' ';
+    const bool pending =
+        n >= opening.size() + 4 && ChoiceCode(line, n - 3) != 0 && line[n - 4] == ' ';
     at = pending ? n - 3 : n;
   }
   if (at == opening.size() || line[at - 1] != ' ') {
@@ -236,8 +239,8 @@ std::optional<ScoresFileFault> ReadScoresFile(std::string_view text, ScoresFileR
       return ScoresFileFault{lineNumber, "the line does not end in CR LF"};
     }
     if (lineNumber > kScoresFileLines) {
-      return ScoresFileFault{lineNumber, "more than " + std::to_string(kScoresFileLines) +
-                                             " lines"};
+      return ScoresFileFault{lineNumber,
+                             "more than " + std::to_string(kScoresFileLines) + " lines"};
     }
     const std::string_view line = text.substr(start, end - 1 - start);
     if (lineNumber == 1) {

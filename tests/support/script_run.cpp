@@ -157,8 +157,8 @@ ScriptRun RunLexomarWith(const std::vector<std::string>& arguments, const std::s
   return RunLexomarCommand(words, std::move(folder), script, environment, binary);
 }
 
-ScriptRun RunLexomarCommand(const std::vector<std::string>& arguments,
-                            std::filesystem::path folder, const std::string& standardInput,
+ScriptRun RunLexomarCommand(const std::vector<std::string>& arguments, std::filesystem::path folder,
+                            const std::string& standardInput,
                             const std::vector<std::string>& environment,
                             const std::string& binary) {
   std::vector<std::string> words = {binary};

@@ -1,0 +1,111 @@
+// The HTML class report in a real browser: Debian's headless Chromium loads the page written by
+// the real binary without a console message, finds its charts and tables, and prints it on A4;
+// the page itself names no other file, font, script or address.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/start_program.h"
+#include "support/script_run.h"
+#include "teacher/scores_file.h"
+
+namespace lexomar::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kChromium = "/usr/bin/chromium";
+
+std::string ScoresFile(const std::string& loginName, float score, const std::string& lastLine) {
+  ProgramState state;
+  SetFixedTexts(state.fixedTexts);
+  state.roster.studentCount = 1;
+  state.roster.students[1] = {loginName, "OPB", score};
+  state.questionLog.lines[1] =
+      " 1. MUSEUM WE ARE GOING TO A -----.   1 WRONG// 2 RIGHT// 3 WRONG// 2 RIGHT//MUSEUM RIGHT";
+  state.questionLog.lines[2] = lastLine;
+  return ScoresFileContent(state, "12-24-2026", "08:15:00");
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+ScriptRun Chromium(const fs::path& folder, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--headless", "--no-sandbox", "--disable-gpu",
+                                       "--user-data-dir=" + (folder / "profile").string(),
+                                       "--enable-logging=stderr", "--v=0"});
+  return RunLexomarCommand(arguments, folder, {}, {"HOME=" + folder.string()}, kChromium);
+}
+
+TEST(HtmlReport, ChromiumShowsAndPrintsTheSelfContainedPage) {
+  ASSERT_TRUE(fs::exists(kChromium)) << "tools/install-deps.sh installs chromium";
+  const fs::path folder = FreshFolder("html");
+  fs::create_directory(folder / "class");
+  // A login name with the characters HTML gives a meaning to.
+  std::ofstream(folder / "class" / "B_B_&.VK1", std::ios::binary)
+      << ScoresFile("<B>&\"'", 3, " 2. CLASS THERE ARE NO ------- TODAY.  2 WRONG//");
+  std::ofstream(folder / "class" / "BANNA.VK1", std::ios::binary)
+      << ScoresFile("ANNA", -1, " 2. CLASS THERE ARE NO ------- TODAY. ");
+
+  const ScriptRun report = RunLexomarCommand({"report", "--html", "page.html", "class"}, folder);
+  ASSERT_EQ(report.exitStatus, 0) << report.err;
+  EXPECT_NE(report.out.find("RUNS 2, STUDENTS 2,"), std::string::npos) << report.out;
+  const std::string page = Slurp(folder / "page.html");
+  ASSERT_TRUE(page.starts_with("<!DOCTYPE html>")) << page.substr(0, 100);
+  for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "http:", "https:"}) {
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
+  EXPECT_NE(page.find("&lt;B&gt;&amp;&quot;&#39;"), std::string::npos);
+  EXPECT_EQ(page.find("<B>"), std::string::npos);
+  EXPECT_TRUE(page.find("size: A4") != std::string::npos);
+  // Nothing but the page beside the folder it was made from: no temporary file left.
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    entries.push_back(entry.path().filename().string());
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"class", "page.html"}));
+
+  const std::string url = "file://" + (folder / "page.html").string();
+  const ScriptRun dom = Chromium(folder, {"--dump-dom", url});
+  ASSERT_EQ(dom.exitStatus, 0) << dom.err;
+  for (const char* chart : {"The spread of scores", "Wrong tries per noun in each step",
+                            "Spelling choices", "Ending sound choices"}) {
+    EXPECT_NE(dom.out.find(std::string("aria-label=\"") + chart + "\""), std::string::npos)
+        << chart;
+  }
+  EXPECT_NE(dom.out.find("<td>ANNA</td>"), std::string::npos);
+  // Chromium logs every message of the page's console, errors included, as CONSOLE lines.
+  EXPECT_EQ(dom.err.find("CONSOLE"), std::string::npos) << dom.err;
+
+  const ScriptRun pdf = Chromium(
+      folder, {"--no-pdf-header-footer", "--print-to-pdf=" + (folder / "page.pdf").string(), url});
+  ASSERT_EQ(pdf.exitStatus, 0) << pdf.err;
+  const std::string printed = Slurp(folder / "page.pdf");
+  ASSERT_TRUE(printed.starts_with("%PDF")) << pdf.err;
+  // A4 is 595 by 842 points, give or take Chromium's rounding; every page of it.
+  const std::string box = "/MediaBox [0 0 ";
+  int pages = 0;
+  for (std::size_t at = printed.find(box); at != std::string::npos;
+       at = printed.find(box, at + 1)) {
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str() + at + box.size(), "%lf %lf", &width, &height), 2);
+    EXPECT_NEAR(width, 595, 1.5);
+    EXPECT_NEAR(height, 842, 1.5);
+    ++pages;
+  }
+  EXPECT_GE(pages, 1);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace lexomar::test

@@ -261,6 +261,8 @@ TEST(ScoresFileReader, BrokenFilesAreNamedAndTheRestIsReported) {
        "line 1: the time at column 28 is not HH:MM:SS followed by its zone"},
       {"SCORE.VK1", [](const std::string& good) { return Replaced(good, ":  2\r\n", ": 2x\r\n"); },
        "line 1: the overall score is not a whole number"},
+      {"ZERO.VK1", [](const std::string& good) { return Replaced(good, ":  2\r\n", ": -0\r\n"); },
+       "line 1: the overall score is not a whole number"},
       {"MARKS.VK1",
        [](const std::string& good) {
          return Replaced(good, " 1 WRONG// 2 RIGHT//", " 2 WRONG// 2 RIGHT//");

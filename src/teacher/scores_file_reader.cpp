@@ -51,10 +51,12 @@ bool IsTime(std::string_view time) {
          seconds <= 59;
 }
 
-// Number text of a whole number: the sign place, then 1 to kScoreMaxDigits digits.
+// Number text of a whole number: the sign place, then 1 to kScoreMaxDigits digits, as the drill
+// writes it: no leading zero, no "-0".
 std::optional<long> WholeNumberText(std::string_view text) {
   if (text.size() < 2 || text.size() > kScoreMaxDigits + 1) return std::nullopt;
   if (text[0] != ' ' && text[0] != '-') return std::nullopt;
+  if (text[1] == '0' && (text.size() > 2 || text[0] == '-')) return std::nullopt;
   long value = 0;
   for (const char c : text.substr(1)) {
     if (!IsDigit(c)) return std::nullopt;

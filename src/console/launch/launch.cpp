@@ -44,6 +44,8 @@ constexpr std::string_view kUsageLine = "Usage: lexomar [--window | --terminal |
 constexpr std::string_view kUsage =
     "       lexomar serve [OPTIONS]  (the drill for a class of web browsers; see lexomar serve "
     "--help)\n"
+    "       lexomar report [OPTIONS] [PATH...]  (the class report from scores files; see\n"
+    "                      lexomar report --help)\n"
     "\n"
     "LEXOMAR, a drill on how English nouns form their plurals.\n"
     "With no option it opens a window where a display exists (DISPLAY or WAYLAND_DISPLAY\n"

@@ -36,6 +36,8 @@ svg { display: block; max-width: 100%; height: auto; }
 svg text { font-family: "DejaVu Sans", Arial, sans-serif; fill: #111; }
 .grids { display: flex; gap: 24px; flex-wrap: wrap; }
 table.wide { font-size: 8.5pt; }
+td.file { word-break: break-all; max-width: 45mm; }
+td.saved { white-space: nowrap; }
 table.wide th { font-size: 8pt; }
 rect.cell { stroke: #ccc; stroke-width: 1; }
 )";
@@ -100,7 +102,10 @@ std::string ScoreSpread(const std::vector<RunRow>& runs) {
   const long most = *std::max_element(counts.begin(), counts.end());
 
   constexpr int kHeight = 170, kTop = 16, kBottom = 136, kLeft = 30;
-  const double slot = static_cast<double>(kChartWidth - kLeft - 10) / static_cast<double>(bins);
+  // A few bins get bars of a width they would have among more.
+  constexpr double kWidestBar = 60;
+  const double slot = std::min(
+      kWidestBar, static_cast<double>(kChartWidth - kLeft - 10) / static_cast<double>(bins));
   std::string svg = SvgOpen(kChartWidth, kHeight, "The spread of scores");
   svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(kBottom) + "\" x2=\"" +
          Num(kChartWidth - 10) + "\" y2=\"" + Num(kBottom) + "\" stroke=\"#555\"/>";
@@ -116,7 +121,12 @@ std::string ScoreSpread(const std::vector<RunRow>& runs) {
                 range + ": " + Num(count) + (count == 1 ? " run" : " runs"));
     const int middle = static_cast<int>(x + slot / 2);
     if (count > 0) svg += SvgText(middle, static_cast<int>(kBottom - height) - 3, Num(count));
-    svg += SvgText(middle, kBottom + 14, range, "middle", bins > 12 ? 8 : 10);
+    // With many bins every other one is named, by where it starts.
+    if (bins <= 10) {
+      svg += SvgText(middle, kBottom + 14, range);
+    } else if (bin % 2 == 0) {
+      svg += SvgText(static_cast<int>(x), kBottom + 14, Num(from), "start", 9);
+    }
   }
   svg += SvgText(kChartWidth / 2, kHeight - 4, "score (number of runs above each bar)");
   return svg + "</svg>";
@@ -224,9 +234,9 @@ std::string RunsTable(const std::vector<RunRow>& runs) {
                            {"Sentence right first", true}}) +
                      "<tbody>";
   for (const RunRow& run : runs) {
-    html += "<tr>" + Cell(HtmlText(run.file)) + Cell(Name(run.loginName)) +
-            Cell(Name(run.classSection)) + Cell(run.date + " " + run.time) +
-            Cell(Num(run.score), true) + Cell(Num(run.lastQuestion), true) +
+    html += "<tr><td class=\"file\">" + HtmlText(run.file) + "</td>" + Cell(Name(run.loginName)) +
+            Cell(Name(run.classSection)) + "<td class=\"saved\">" + run.date + "<br>" + run.time +
+            "</td>" + Cell(Num(run.score), true) + Cell(Num(run.lastQuestion), true) +
             Cell(run.finished ? "yes" : "no");
     for (int step = 0; step < kSteps; ++step) {
       html += Cell(Percent(run.firstTryRight[step], run.answered[step]), true);

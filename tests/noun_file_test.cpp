@@ -353,6 +353,12 @@ TEST(NounFile, TableHoldsTheListAndItsEndMarker) {
   EXPECT_EQ(table[3].singular, "EOF");
   EXPECT_EQ(table[3].sentence, "");
   EXPECT_EQ(table[4].singular, "");
+
+  // A longer list than the table holds keeps the marker's slot free.
+  const NounList hundred(100, result.nouns[0]);
+  LoadNounTable(table, hundred);
+  EXPECT_EQ(table[99].singular, "BOX");
+  EXPECT_EQ(table[100].singular, "EOF");
 }
 
 // The file itself: missing, a folder, just at its size limit and one byte over it.

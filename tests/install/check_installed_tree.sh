@@ -120,5 +120,27 @@ head -1 "$work/BKOLPEN.VK1" 2>/dev/null | grep -q 'OVERALL SCORES FOR KOLPEN.0: 
 [ "$(cat "$work/hublist-started" 2>/dev/null)" = "started with 0 arguments" ] ||
   fail "choice 2 did not start the HUBLIST beside the installed executable"
 
+# The installed drill serves a class: it listens on a free port of the loopback, gives the
+# student page, and ends with status 0 on SIGTERM.
+coproc server { exec "$prefix/bin/lexomar" serve --listen 127.0.0.1:0 --folder "$work" 2>&1; }
+server_pid=$server_PID
+if read -r -t 20 -u "${server[0]}" announced; then
+  port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' <<<"$announced")
+  page=""
+  if [ -n "$port" ] && exec {http}<>"/dev/tcp/127.0.0.1/$port"; then
+    printf 'GET / HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nConnection: close\r\n\r\n' "$port" >&"$http"
+    page=$(timeout 20 cat <&"$http" || true)
+    exec {http}>&-
+  fi
+  [[ "$page" == "HTTP/1.1 200"* ]] || fail "the installed server's page: ${page:0:200}"
+  [[ "$page" == *'<canvas id="screen" width="320" height="200">'* ]] ||
+    fail "the installed server's page has no screen"
+else
+  fail "the installed server announced no address"
+fi
+kill -TERM "$server_pid" 2>/dev/null || fail "the installed server ended before SIGTERM"
+wait "$server_pid" && served=0 || served=$?
+[ "$served" -eq 0 ] || fail "the installed server ended with status $served on SIGTERM: $announced"
+
 [ $failures -eq 0 ] || exit 1
 echo "the installed tree under $root is whole"

@@ -1,7 +1,8 @@
 // The real program on a teacher's own noun list: every screen of a question shows the list's
 // nouns in their places, the log lines and the scores file hold them, the end marker follows the
-// last noun, a restart asks the list again; a file with errors starts nothing; the built-in list
-// written out with --nouns-template gives the very scores file of the built-in list.
+// last noun, a restart asks the list again, and the class report reads the file; a file with
+// errors starts nothing; the built-in list written out with --nouns-template gives the very
+// scores file of the built-in list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +117,24 @@ TEST(NounFileRun, ThreeNounsOfTheTeachersOwn) {
   std::string emptyLines;
   for (int line = 4; line <= 100; ++line) emptyLines += "\r\n";
   EXPECT_EQ(scores.substr(at + lines.size()), emptyLines);
+
+  // The class report reads the file as it reads one of the built-in list.
+  const ScriptRun report = RunLexomarCommand({"report", "--csv", "nouns", folder.string()});
+  EXPECT_EQ(report.exitStatus, 0) << report.err;
+  EXPECT_EQ(report.out,
+            "number,noun,runs_reached,runs_finished,spelling_wrong,pronunciation_wrong,"
+            "sentence_wrong,spelling_first_try,pronunciation_first_try,sentence_first_try\r\n"
+            "1,CAFÉ,1,1,1,0,1,0,1,0\r\n"
+            "2,BOX,1,1,0,0,0,1,1,1\r\n"
+            "3,GOOSE,1,1,0,1,0,1,0,1\r\n");
+  const ScriptRun runs = RunLexomarCommand({"report", "--csv", "runs", folder.string()});
+  EXPECT_EQ(runs.exitStatus, 0) << runs.err;
+  EXPECT_NE(runs.out.find("BKOLPEN.VK1,KOLPEN.0,OPB,"), std::string::npos) << runs.out;
+  const std::string scoresAndWrongTries = ",7,3,yes,1,1,1\r\n";
+  EXPECT_EQ(
+      runs.out.substr(runs.out.size() - std::min(runs.out.size(), scoresAndWrongTries.size())),
+      scoresAndWrongTries)
+      << runs.out;
   fs::remove_all(folder);
 }
 

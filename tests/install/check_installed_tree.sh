@@ -71,6 +71,15 @@ if [ -f "$page" ]; then
     >/dev/null) || fail "man cannot show the manual page"
   [ -z "$warnings" ] || fail "groff warns on the manual page: $warnings"
 fi
+# Every option that the installed drill's help names stands as an item of the manual page.
+if [ -f "$page" ]; then
+  items=$(MANWIDTH=200 man -l "$page" 2>/dev/null | grep -E '^ +--' || true)
+  for option in $("$prefix/bin/lexomar" --help | grep -oE '(^| |\[)--[a-z][a-z-]*' |
+    tr -d ' [' | sort -u); do
+    grep -qE -- "^ +$option( |,|$)" <<<"$items" || fail "the manual page has no item $option"
+  done
+fi
+
 # The desktop entry: valid, starting the installed program's window (or, in a build without
 # one, its terminal), with an installed icon.
 desktop=$prefix/share/applications/lexomar.desktop

@@ -97,19 +97,25 @@ class DrillInAWindow {
       : display_(server.display()),
         folder_(FreshFolder("window-lost-" + name)),
         control_(FreshFolder("window-lost-control-" + name)) {
-    drill_.emplace(ChildOptions{.arguments = {LEXOMAR_BINARY, "--window"},
-                                .folder = folder_,
-                                .environment = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"},
-                                .setup =
-                                    [] {
-                                      ::dup2(STDERR_FILENO, STDOUT_FILENO);
-                                      ::unsetenv("WAYLAND_DISPLAY");
-                                      ::unsetenv("SDL_VIDEODRIVER");
-                                    },
-                                .input = ChildStream::kInherit,
-                                .output = ChildStream::kInherit,
-                                .error = ChildStream::kInherit,
-                                .errorFile = control_ / "err"});
+    // Under LeakSanitizer: SDL 2.26 leaves libdbus's connection open at its end, with no hint
+    // to close it; that is neither the drill's memory nor what these runs look at.
+    const fs::path suppressions = control_ / "leaks.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    drill_.emplace(ChildOptions{
+        .arguments = {LEXOMAR_BINARY, "--window"},
+        .folder = folder_,
+        .environment = {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                        "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()},
+        .setup =
+            [] {
+              ::dup2(STDERR_FILENO, STDOUT_FILENO);
+              ::unsetenv("WAYLAND_DISPLAY");
+              ::unsetenv("SDL_VIDEODRIVER");
+            },
+        .input = ChildStream::kInherit,
+        .output = ChildStream::kInherit,
+        .error = ChildStream::kInherit,
+        .errorFile = control_ / "err"});
   }
   DrillInAWindow(const DrillInAWindow&) = delete;
   DrillInAWindow& operator=(const DrillInAWindow&) = delete;

@@ -8,7 +8,7 @@
 #   LEXOMAR_FUZZ_BUILD=/tmp/build-fuzz tools/fuzz.sh 600   # another build folder, ten minutes each
 #   LEXOMAR_FUZZ_TARGETS="script" tools/fuzz.sh            # only some of the targets
 #
-# It installs nothing: tools/install-deps.sh installs clang.
+# It installs nothing: tools/install-deps.sh test installs clang.
 set -euo pipefail
 
 seconds=${1:-60}
@@ -21,7 +21,7 @@ build=${LEXOMAR_FUZZ_BUILD:-$top/build-fuzz}
 read -r -a targets <<< "${LEXOMAR_FUZZ_TARGETS:-line_input draw_macro script scores_file noun_file key_message scores_reader}"
 
 if ! command -v clang++ > /dev/null; then
-  echo "fuzz: clang++ is not installed (tools/install-deps.sh installs it)" >&2
+  echo "fuzz: clang++ is not installed (tools/install-deps.sh test installs it)" >&2
   exit 1
 fi
 # A folder configured before with another compiler cannot be switched to clang in place.

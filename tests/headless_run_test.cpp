@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,9 @@ TEST(HeadlessRun, HelpTellsTheScript) {
   for (const char* word : {"--script", "key", "type", "wait", "await", "@R,C", "show", "png"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word << " is not in:\n" << help;
   }
+  // Read in a terminal of 80 columns: no line passes them.
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "console/headless/headless_frontend.h"
 #include "support/script_run.h"
+#include "support/tmux_session.h"
 
 namespace lexomar {
 namespace {
@@ -66,6 +69,85 @@ TEST(Script, BadLineStopsTheRunBeforeAnythingRuns) {
     EXPECT_EQ(run.out, "") << bad;
     EXPECT_NE(run.err.find("line 3"), std::string::npos) << bad << ": " << run.err;
   }
+}
+
+// A bad line's message names what is wrong with it, with its control bytes escaped, in one line
+// of at most 80 columns.
+TEST(Script, BadLineMessageNamesTheFault) {
+  struct Case {
+    std::string line;
+    std::string message;  // after "lexomar: script line 1: "
+  };
+  const std::vector<Case> cases = {
+      {"show extra", "show takes nothing after it, not 'extra'"},
+      {"wait 5 ", "wait has a blank after its number: '5 '"},
+      {"wait five", "wait wants a number of counts, not 'five'"},
+      {"await @1,40 XX", "await text of 2 characters does not fit from column 40"},
+      {"await " + std::string(41, 'X'), "await text of 41 characters does not fit from column 1"},
+      {"ke\x01y A", "unknown command 'ke\\x01y'"},
+      {"key \x1B[A", "key wants a character or a key name, not '\\x1B[A'"},
+      {"bogus" + std::string(60, 'Z'), "unknown command 'bogus" + std::string(19, 'Z') + "...'"},
+  };
+  for (const Case& c : cases) {
+    const test::ScriptRun run = test::RunLexomar(c.line + "\n");
+    EXPECT_EQ(run.exitStatus, 2) << c.line;
+    const std::string expected = "lexomar: script line 1: " + c.message + "\n";
+    EXPECT_EQ(run.err, expected);
+    EXPECT_LE(expected.size(), 81u) << expected;
+  }
+}
+
+// What an editor may leave: blanks before a command, and a UTF-8 byte order mark at the start.
+TEST(Script, BlanksBeforeACommandAndAByteOrderMarkAreTaken) {
+  const auto parsed = ParseScript("\xEF\xBB\xBFkey A\n  key B\n\t# a comment\n \twait 5\n  show\n");
+  const auto* script = std::get_if<Script>(&parsed);
+  ASSERT_NE(script, nullptr) << std::get<ScriptError>(parsed).message;
+  ASSERT_EQ(script->size(), 4u);
+  EXPECT_EQ((*script)[0].keys, std::vector<Key>{Key::Character('A')});
+  EXPECT_EQ((*script)[1].keys, std::vector<Key>{Key::Character('B')});
+  EXPECT_EQ((*script)[2].counts, 5);
+  EXPECT_EQ((*script)[3].type, ScriptCommand::Type::kShow);
+  EXPECT_EQ((*script)[3].lineNumber, 5);
+}
+
+// A script that cannot be read, or is over 16 MiB, is one line on standard error and exit
+// status 2: never an uncaught exception or memory running out.
+TEST(Script, AScriptThatCannotBeReadIsOneLineAndStatus2) {
+  const auto folder = test::FreshFolder("unreadable-script");
+  std::ofstream(folder / "large") << std::string(16 * 1024 * 1024 + 1, '#');
+  struct Case {
+    std::string arguments;  // for the shell, in the folder
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"--script", "lexomar: --script needs a file (- reads standard input)"},
+      {"--script .", "lexomar: cannot read the script '.': Is a directory"},
+      {"--script - < .", "lexomar: cannot read the script on standard input: Is a directory"},
+      {"--script no-such-file",
+       "lexomar: cannot read the script 'no-such-file': No such file or directory"},
+      {"--script /proc/self/mem",
+       "lexomar: cannot read the script '/proc/self/mem': Input/output error"},
+      {"--script /dev/zero", "lexomar: the script '/dev/zero' is over 16 MiB"},
+      {"--script large", "lexomar: the script 'large' is over 16 MiB"},
+  };
+  for (const Case& c : cases) {
+    const std::string output = test::ShellOutput(
+        "cd " + test::ShellQuoted(folder.string()) + " && " + test::ShellQuoted(LEXOMAR_BINARY) +
+        " " + c.arguments + " 2>&1 > /dev/null; echo \"status $?\"");
+    EXPECT_EQ(output, c.message + "\nstatus 2\n") << c.arguments;
+    EXPECT_LE(c.message.size(), 80u) << c.message;
+  }
+}
+
+// A png that cannot be written ends the run with a status of its own.
+TEST(Script, AFailedPngHasItsOwnExitStatus) {
+  const auto folder = test::FreshFolder("failed-png");
+  const test::ScriptRun run = test::RunLexomar(
+      "await CAPS LOCK ON\npng " + (folder / "no-such-folder" / "screen.png").string() + "\n",
+      folder);
+  EXPECT_EQ(run.exitStatus, kExitPngFailed) << run.err;
+  EXPECT_NE(kExitPngFailed, kExitAwaitFailed);
+  EXPECT_NE(run.err.find("screen.png"), std::string::npos) << run.err;
 }
 
 Script Parsed(const std::string& text) {

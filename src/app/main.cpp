@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
   }
   LessonNouns nouns;
   ProgramOptions options;
-  options.options.push_back(
-      {"--nouns", "FILE",
-       "ask the nouns of the CSV file FILE instead of the built-in ones;\n"
-       "it is checked in full first, and every error is named (exit status 2)",
-       [&](std::string_view path) { nouns.ChooseFile(path); }});
+  options.options.push_back({"--nouns", "FILE",
+                             "ask the nouns of the CSV file FILE instead of the built-in\n"
+                             "ones; it is checked in full first, and every error is named\n"
+                             "(exit status 2)",
+                             [&](std::string_view path) { nouns.ChooseFile(path); }});
   options.options.push_back({"--nouns-template", "",
                              "write the built-in nouns as such a file to standard output",
                              [&](std::string_view) { nouns.AskForTemplate(); }});

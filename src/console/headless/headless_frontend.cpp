@@ -74,7 +74,7 @@ void HeadlessFrontend::runScript() {
         if (const auto failure = WriteScreenPng(store_, command.text); !failure.empty()) {
           err_ << "script line " << command.lineNumber << ": " << failure << '\n';
           runOver_ = true;
-          throw ConsoleExit{kExitAwaitFailed};
+          throw ConsoleExit{kExitPngFailed};
         }
         break;
     }

@@ -18,6 +18,7 @@ inline constexpr Counts kAwaitLimitCounts = 10'000'000;
 // Exit statuses of a scripted run besides the program's own.
 inline constexpr int kExitScriptOver = 3;
 inline constexpr int kExitAwaitFailed = 4;
+inline constexpr int kExitPngFailed = 5;
 
 class HeadlessFrontend : public Frontend {
  public:

@@ -1,5 +1,6 @@
 #include "console/headless/script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -39,6 +40,12 @@ std::optional<int> ParseSmall(std::string_view text, int low, int high) {
   return value;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool EndsInABlank(std::string_view text) {
+  return !text.empty() && (text.back() == ' ' || text.back() == '\t');
+}
+
 std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
   const auto blank = line.find(' ');
   const std::string_view word = line.substr(0, blank);
@@ -49,7 +56,7 @@ std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
     command.type = ScriptCommand::Type::kKeys;
     const auto key = KeyNamed(rest);
     if (!key) {
-      return "key wants one printable character or a key name, not '" + std::string(rest) + "'";
+      return "key wants a character or a key name, not " + QuotedForMessage(rest);
     }
     command.keys.push_back(*key);
     return command;
@@ -64,7 +71,10 @@ std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
   if (word == "wait") {
     command.type = ScriptCommand::Type::kWait;
     const auto counts = ParseCount(rest);
-    if (!counts) return "wait wants a number of counts";
+    if (!counts && EndsInABlank(rest)) {
+      return "wait has a blank after its number: " + QuotedForMessage(rest);
+    }
+    if (!counts) return "wait wants a number of counts, not " + QuotedForMessage(rest);
     command.counts = *counts;
     return command;
   }
@@ -86,10 +96,20 @@ std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
     }
     const auto bytes = ToCp437(text, false);
     if (!bytes || bytes->empty()) return "await wants a text that can stand on the screen";
+    // A text that cannot stand on a row from its column would be waited for in vain.
+    const std::size_t room =
+        static_cast<std::size_t>(kTextColumns - std::max(command.column, 1) + 1);
+    if (bytes->size() > room) {
+      return "await text of " + std::to_string(bytes->size()) +
+             " characters does not fit from column " + std::to_string(std::max(command.column, 1));
+    }
     command.text = *bytes;
     return command;
   }
-  if (word == "show" && rest.empty() && blank == std::string_view::npos) {
+  if (word == "show") {
+    if (blank != std::string_view::npos) {
+      return "show takes nothing after it, not " + QuotedForMessage(rest);
+    }
     command.type = ScriptCommand::Type::kShow;
     return command;
   }
@@ -99,14 +119,35 @@ std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
     command.text = std::string(rest);
     return command;
   }
-  return "unknown command '" + std::string(word) + "'";
+  return "unknown command " + QuotedForMessage(word);
 }
 }  // namespace
+
+std::string QuotedForMessage(std::string_view text, std::size_t limit) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string quoted = "'";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == limit) {
+      quoted += "...";
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      quoted += "\\x";
+      quoted += kDigits[byte >> 4];
+      quoted += kDigits[byte & 0xF];
+    } else {
+      quoted += static_cast<char>(byte);
+    }
+  }
+  return quoted + "'";
+}
 
 std::variant<Script, ScriptError> ParseScript(std::string_view text) {
   Script script;
   int lineNumber = 0;
-  std::size_t start = 0;
+  std::size_t start =
+      text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
   while (start < text.size()) {
     auto end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -114,7 +155,9 @@ std::variant<Script, ScriptError> ParseScript(std::string_view text) {
     start = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    line.remove_prefix(first);
     auto parsed = ParseLine(line);
     if (auto* message = std::get_if<std::string>(&parsed)) {
       return ScriptError{lineNumber, *message};

@@ -20,6 +20,7 @@
 #include "console/console_exit.h"
 #include "console/headless/headless_frontend.h"
 #include "console/headless/script.h"
+#include "console/headless/script_file.h"
 #include "console/signal_handlers.h"
 #if LEXOMAR_HAVE_WINDOW
 #include "console/window/window_frontend.h"
@@ -42,46 +43,56 @@ constexpr int kExitNoFrontend = 1;
 constexpr std::string_view kUsageLine = "Usage: lexomar [--window | --terminal | --script FILE]";
 
 constexpr std::string_view kUsage =
-    "       lexomar serve [OPTIONS]  (the drill for a class of web browsers; see lexomar serve "
-    "--help)\n"
-    "       lexomar report [OPTIONS] [PATH...]  (the class report from scores files; see\n"
-    "                      lexomar report --help)\n"
+    "       lexomar serve [OPTIONS]  (a class in web browsers; lexomar serve --help)\n"
+    "       lexomar report [OPTIONS] [PATH...]  (the class report from scores files;\n"
+    "                      see lexomar report --help)\n"
     "\n"
     "LEXOMAR, a drill on how English nouns form their plurals.\n"
-    "With no option it opens a window where a display exists (DISPLAY or WAYLAND_DISPLAY\n"
-    "set), else it runs in the terminal it was started from.\n"
+    "With no option it opens a window where a display exists (DISPLAY or\n"
+    "WAYLAND_DISPLAY set), else it runs in the terminal it was started from.\n"
     "\n"
-    "  --window       run in a window (SDL); Alt+Enter switches full screen on and off\n"
+    "  --window       run in a window (SDL); Alt+Enter turns full screen on and off\n"
     "  --terminal     run in this terminal (at least 40 x 25); Esc then 0 is F10 too\n"
-    "  --script FILE  run with no window and no terminal, keys from the key script FILE\n"
-    "                 (- reads standard input); the clock is virtual\n";
+    "  --script FILE  run with no window and no terminal, keys from the key script\n"
+    "                 FILE (- reads standard input); the clock is virtual\n";
 
 constexpr std::string_view kUsageTail =
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
-    "Key script: one command a line; blank lines and lines beginning with # are skipped.\n"
-    "  key NAME         one key: a printable character, Enter, Esc, Backspace, Left, Space,\n"
-    "                   Tab, F1 to F10\n"
+    "Key script: one command a line; blank lines and lines that begin with # are\n"
+    "skipped, and so are blanks before a command.\n"
+    "  key NAME         one key: a printable character, Enter, Esc, Backspace, Left,\n"
+    "                   Space, Tab, F1 to F10\n"
     "  type TEXT        one key for each character of TEXT (the rest of the line)\n"
     "  wait N           N counts pass before the next command\n"
     "  await TEXT       wait until TEXT stands on some row of the screen\n"
     "  await @R,C TEXT  wait until TEXT stands at row R from column C\n"
-    "  show             the text screen on standard output, then '-- counts N bells B'\n"
+    "  show             the text screen and '-- counts N bells B' on standard output\n"
     "  png FILE         the 320 x 200 screen as a PNG\n"
     "\n"
-    "Exit status: the program's own (0 at its end), 2 for a bad script line, 3 when the\n"
-    "script is over and the program waits for a key, 4 when an await fails.\n";
+    "Exit status: the program's own (0 at its end), 2 for a bad script line or a\n"
+    "script that cannot be read, 3 when the script is over and the program waits for\n"
+    "a key, 4 when an await fails, 5 when a png cannot be written.\n";
+
+// The help is read in a terminal of 80 columns.
+constexpr std::size_t kHelpColumns = 80;
 
 constexpr std::size_t kOptionColumn = 17;
 
 // The usage text with the program's own options in their places.
 std::string Usage(const ProgramOptions& programOptions) {
   std::string usage(kUsageLine);
+  std::size_t usageLineStart = 0;
   std::string lines;
   for (const ProgramOption& option : programOptions.options) {
     std::string name = std::string(option.name);
     if (!option.valueName.empty()) name += " " + std::string(option.valueName);
+    // An option that would pass the 80th column goes on the next line, under the first one.
+    if (usage.size() - usageLineStart + name.size() + 3 > kHelpColumns) {
+      usageLineStart = usage.size() + 1;
+      usage += "\n" + std::string(std::string_view("Usage: lexomar").size(), ' ');
+    }
     usage += " [" + name + "]";
     std::string line = "  " + name;
     // A name too long for its column puts the help on the line below.
@@ -125,15 +136,9 @@ int RunOn(Frontend& frontend, ScreenStore& store, const ConsoleProgram& program)
 
 int RunScript(const std::string& path, const ConsoleProgram& program) {
   std::string text;
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      std::cerr << "lexomar: cannot read script " << path << '\n';
-      return kExitBadScript;
-    }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (std::string error; !ReadScriptText(path, text, error)) {
+    std::cerr << "lexomar: " << error << '\n';
+    return kExitBadScript;
   }
   auto parsed = ParseScript(text);
   if (const auto* error = std::get_if<ScriptError>(&parsed)) {
@@ -262,6 +267,9 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
     if (argument == "--script" && i + 1 < argc) {
       scriptPath = argv[++i];
       chosen = FrontendChoice::kScript;
+    } else if (argument == "--script") {
+      std::cerr << "lexomar: --script needs a file (- reads standard input)\n";
+      return kExitBadScript;
     } else if (argument == "--browser-channel" && i + 1 < argc) {
       channelText = argv[++i];
       chosen = FrontendChoice::kBrowser;

@@ -82,18 +82,12 @@ constexpr std::size_t kOptionColumn = 17;
 
 // The usage text with the program's own options in their places.
 std::string Usage(const ProgramOptions& programOptions) {
-  std::string usage(kUsageLine);
-  std::size_t usageLineStart = 0;
+  std::string programUsage;
   std::string lines;
   for (const ProgramOption& option : programOptions.options) {
     std::string name = std::string(option.name);
     if (!option.valueName.empty()) name += " " + std::string(option.valueName);
-    // An option that would pass the 80th column goes on the next line, under the first one.
-    if (usage.size() - usageLineStart + name.size() + 3 > kHelpColumns) {
-      usageLineStart = usage.size() + 1;
-      usage += "\n" + std::string(std::string_view("Usage: lexomar").size(), ' ');
-    }
-    usage += " [" + name + "]";
+    programUsage += " [" + name + "]";
     std::string line = "  " + name;
     // A name too long for its column puts the help on the line below.
     if (line.size() + 2 > kOptionColumn) {
@@ -107,6 +101,13 @@ std::string Usage(const ProgramOptions& programOptions) {
     }
     lines += line + "\n";
   }
+  // The program's own options go on a line of their own where the first line would pass the
+  // 80th column.
+  std::string usage(kUsageLine);
+  if (usage.size() + programUsage.size() > kHelpColumns) {
+    usage += "\n" + std::string(std::string_view("Usage: lexomar").size(), ' ');
+  }
+  usage += programUsage;
   return usage + "\n" + std::string(kUsage) + lines + std::string(kUsageTail);
 }
 

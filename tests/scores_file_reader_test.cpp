@@ -343,6 +343,9 @@ TEST(ScoresFileReader, PathsAndCommandLine) {
       {{"report", "--csv", "runs", "--csv", "nouns"}, 2, "--csv given twice"},
       {{"report", "--colour"}, 2, "unknown option --colour"},
       {{"report", "nothing-here"}, 1, "nothing-here: cannot be read: No such file or directory"},
+      {{"report", "--html", "missing/page.html"},
+       1,
+       "lexomar report: cannot create a file in missing"},
   };
   for (const CommandCase& c : cases) {
     const ScriptRun run = RunLexomarCommand(c.arguments, folder);

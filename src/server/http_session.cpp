@@ -47,7 +47,12 @@ http::response<http::string_body> Plain(http::status status, unsigned version) {
 }  // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs)
-    : stream_(std::move(socket)), runs_(runs) {}
+    : stream_(std::move(socket)), runs_(runs) {
+  // A frame goes out at once, whole: without this the last part of it would wait for the
+  // acknowledgement of the part before it, which a client may hold back for tens of milliseconds.
+  beast::error_code ignored;
+  stream_.socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+}
 
 void HttpSession::readRequest() {
   parser_.emplace();

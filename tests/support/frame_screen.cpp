@@ -1,5 +1,6 @@
 #include "support/frame_screen.h"
 
+#include <cstddef>
 #include <map>
 
 #include "console/glyphs.h"

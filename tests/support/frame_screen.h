@@ -1,13 +1,16 @@
 // A frame of the browser protocol (16,000 bytes, 2 bits a pixel) read back: its pixels by
 // colour index, and the text its cells show, found by matching each cell against the font.
+// It needs nothing of the test framework, so that the benchmarks read frames with it too.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "support/lesson_script.h"
-
 namespace lexomar::test {
+
+// Pixels by colour index (0 to 3), 200 rows of 320; the lesson tests' type of the same name.
+using PixelGrid = std::vector<std::vector<std::uint8_t>>;
 
 PixelGrid FramePixels(const std::string& frame);
 

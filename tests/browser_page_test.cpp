@@ -32,7 +32,9 @@ using namespace std::chrono_literals;
 // other colour.
 PixelGrid CanvasPixels(DevtoolsBrowser& browser) {
   const boost::json::value hex = browser.evaluate(R"((() => {
-    const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 320, 200).data;
+    const canvas = document.getElementById("screen");
+    if (!canvas) return "";  // the page is still loading
+    const d = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
     const parts = new Array(64000);
     for (let i = 0; i < 64000; ++i) {
       parts[i] = ((d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2]).toString(16).padStart(6, "0");

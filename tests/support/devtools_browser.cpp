@@ -107,6 +107,7 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
   ::close(errors[0]);
   if (found.empty()) {
     stopProcesses();
+    std::filesystem::remove_all(profile_);
     throw std::runtime_error("Chromium did not open its DevTools socket:\n" + output);
   }
   const auto port = static_cast<unsigned short>(std::stoi(found[1].str()));
@@ -120,6 +121,21 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
   sessionId_ = std::string(attached.at("sessionId").as_string());
   call("Page.enable", {});
   call("Runtime.enable", {});
+  // The new page is opened before it has loaded: wait for it.
+  const auto loaded = std::chrono::steady_clock::now() + kStartLimit;
+  const auto isLoaded = [this] {
+    const json::value answer =
+        evaluate("document.readyState === 'complete' && location.href !== 'about:blank'");
+    return answer.is_bool() && answer.as_bool();
+  };
+  while (!isLoaded()) {
+    if (std::chrono::steady_clock::now() >= loaded) {
+      stopProcesses();
+      std::filesystem::remove_all(profile_);
+      throw std::runtime_error("the page did not load: " + url);
+    }
+    std::this_thread::sleep_for(50ms);
+  }
 }
 
 DevtoolsBrowser::~DevtoolsBrowser() {

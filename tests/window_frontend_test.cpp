@@ -310,6 +310,41 @@ TEST_F(WindowFrontendTest, TheBellSoundsThroughAudioAndIsSilentWithoutIt) {
   EXPECT_FALSE(frontend->waitEvent(frontend->now() + 10, WaitKind::kPause).has_value());
 }
 
+// No sound device means a silent bell, and nothing on standard error: the sound library's own
+// complaints (ALSA's "ALSA lib ..." lines where there is no sound card) stay unseen.
+TEST_F(WindowFrontendTest, TheBellSaysNothingOnStandardError) {
+  for (const char* driver : {"alsa", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    frontend.reset();
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    std::string error;
+    frontend = WindowFrontend::Open(store, error);
+    ASSERT_NE(frontend, nullptr) << error;
+    ::testing::internal::CaptureStderr();
+    frontend->bell();
+    frontend->waitEvent(frontend->now() + 300 * kCountsPerMillisecond, WaitKind::kPause);
+    frontend->bell();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+}
+
+// --window with no display is the one-line refusal and nothing more: no complaint of a video
+// driver tried in vain (Wayland's about XDG_RUNTIME_DIR).
+TEST(WindowChoiceTest, WithNoDisplayTheRefusalIsTheOnlyLine) {
+  FILE* pipe = popen(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "
+                      "timeout 20 '" +
+                      std::string(LEXOMAR_BINARY) + "' --window < /dev/null 2>&1; echo $?")
+                         .c_str(),
+                     "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[1024];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  pclose(pipe);
+  EXPECT_EQ(output, "lexomar: cannot open a window: no display to open a window on\n1\n");
+}
+
 TEST(WindowChoiceTest, WithNoDisplayTheWindowIsRefusedNotOpenedUnseen) {
   // SDL itself would fall back on its offscreen driver, and the drill would run where nobody
   // sees it.

@@ -1,8 +1,11 @@
 #include "console/window/tone_bell.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "console/realtime_clock.h"
@@ -29,6 +32,30 @@ std::vector<std::int16_t> ToneSamples(int sampleRateHz) {
   }
   return samples;
 }
+// Keeps standard error shut while it lives. The sound libraries under SDL report a missing
+// sound device on standard error themselves (ALSA's eight "ALSA lib ..." lines); for the drill
+// no device only means a silent bell, and SDL's own result says so.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nothing >= 0) ::dup2(nothing, STDERR_FILENO);
+    if (nothing >= 0) ::close(nothing);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 }  // namespace
 
 ToneBell::~ToneBell() {
@@ -38,6 +65,7 @@ ToneBell::~ToneBell() {
 
 void ToneBell::ring(Counts now) {
   heard_ = false;
+  const QuietStandardError quiet;
   if (!audioTried_) {
     audioTried_ = true;
     audioAvailable_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

@@ -77,6 +77,12 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Open(const ScreenStore& store, s
   // The front-end notes the stop signals itself; SDL must not take them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   X11Watch::InstallHandlers();
+  // With no display named and no driver chosen, SDL would only try its drivers in turn, and
+  // those print complaints of their own (the Wayland one about XDG_RUNTIME_DIR).
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
+    error = "no display to open a window on";
+    return nullptr;
+  }
   PreferTheSessionsDisplay();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();

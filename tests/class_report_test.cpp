@@ -327,7 +327,8 @@ TEST_F(ClassReportTest, TextReportGivesEachStudentsLatestAndBest) {
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(latest, annaSecond);
   EXPECT_EQ(best, std::max(annaFirst, annaSecond));
-  EXPECT_NE(report.out.find("RUNS 6, STUDENTS 5,"), std::string::npos) << report.out;
+  // The run stopped before anyone signed in is no student's.
+  EXPECT_NE(report.out.find("RUNS 6, STUDENTS 4,"), std::string::npos) << report.out;
   const int runRows = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](auto& line) {
     return line.find(" STOPPED ") != std::string::npos ||
            line.find(" FINISHED ") != std::string::npos ||

@@ -176,6 +176,7 @@ std::vector<NounTally> ClassReport::nouns() const {
 std::vector<StudentSummary> ClassReport::students() const {
   std::map<std::pair<std::string, std::string>, StudentSummary> byStudent;
   for (const RunRow& run : runs()) {
+    if (run.loginName.empty()) continue;  // stopped before anyone signed in
     auto [entry, isNew] =
         byStudent.try_emplace({run.loginName, run.classSection}, StudentSummary{});
     StudentSummary& student = entry->second;

@@ -75,7 +75,8 @@ class ClassReport {
   std::vector<RunRow> runs() const;
   std::vector<NounTally> nouns() const;
   const ChoiceTable& choices(Step step) const { return choices_[static_cast<int>(step)]; }
-  // Per student (login name and class section), in that order.
+  // Per student (login name and class section), in that order; a run stopped before a login
+  // name was typed belongs to no student.
   std::vector<StudentSummary> students() const;
 
   double meanScore() const;

@@ -130,7 +130,7 @@ head -1 "$work/BKOLPEN.VK1" 2>/dev/null | grep -q 'OVERALL SCORES FOR KOLPEN.0: 
   fail "choice 2 did not start the HUBLIST beside the installed executable"
 # The installed class report reads that file.
 runs=$("$prefix/bin/lexomar" report --csv runs "$work" 2>&1) || fail "lexomar report: $runs"
-grep -q '^BKOLPEN.VK1,KOLPEN.0,OPB,' <<<"$runs" || fail "the class report lacks the run: $runs"
+grep -q '/BKOLPEN\.VK1,KOLPEN\.0,OPB,' <<<"$runs" || fail "the class report lacks the run: $runs"
 
 # The installed drill serves a class: it listens on a free port of the loopback, gives the
 # student page, and ends with status 0 on SIGTERM.

@@ -23,6 +23,7 @@
 #include "support/child_process.h"
 #include "support/script_run.h"
 #include "support/tmux_session.h"
+#include "support/x_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would change what the headers above declare.
 #include <X11/Xlib.h>
@@ -49,46 +50,6 @@ std::string FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// Xvfb on a display number it chose itself among the free ones.
-class XServer {
- public:
-  XServer() {
-    int numberPipe[2];
-    if (::pipe(numberPipe) != 0) return;
-    const std::string fd = std::to_string(numberPipe[1]);
-    try {
-      process_.emplace(ChildOptions{.arguments = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp",
-                                                  "-screen", "0", "1024x768x24"},
-                                    .setup = [&] { ::close(numberPipe[0]); },
-                                    .input = ChildStream::kInherit,
-                                    .output = ChildStream::kNull,
-                                    .error = ChildStream::kNull});
-    } catch (const std::exception&) {
-    }
-    ::close(numberPipe[1]);
-    std::string number;
-    char c = 0;
-    while (process_ && ::read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(numberPipe[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
-  ~XServer() { stop(); }
-
-  const std::string& display() const { return display_; }  // empty if it did not start
-  void stop() {
-    if (!process_) return;
-    process_->signal(SIGTERM);
-    process_->wait();
-    process_.reset();
-  }
-
- private:
-  std::optional<ChildProcess> process_;
-  std::string display_;
-};
 
 // lexomar --window on the test's X server, in a folder of its own.
 class DrillInAWindow {

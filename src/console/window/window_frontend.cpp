@@ -11,6 +11,7 @@
 
 #include "console/window/picture_layout.h"
 #include "console/window/window_keys.h"
+#include "console/window/x11_window.h"
 
 namespace lexomar {
 
@@ -169,6 +170,8 @@ Counts WindowFrontend::nextBlinkAt(Counts now) const {
 
 void WindowFrontend::toggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // Where nothing can give full screen (plain X, no window manager), the window stays as it is.
+  if (!full && !FullScreenCanBeGiven(window_)) return;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   redraw_ = true;
 }
@@ -222,7 +225,15 @@ void WindowFrontend::showIfChanged() {
     const Rgb rgb = store_.colourOf(index);
     colours[index] = SDL_MapRGB(surface->format, rgb.red, rgb.green, rgb.blue);
   }
-  const PictureLayout layout = FitPicture(surface->w, surface->h);
+  // The picture fits the window as the display really has it, which may be smaller than SDL
+  // believes (a size change asked for and not made).
+  int width = surface->w;
+  int height = surface->h;
+  if (const auto real = X11DrawableSize(window_)) {
+    width = std::min(width, real->first);
+    height = std::min(height, real->second);
+  }
+  const PictureLayout layout = FitPicture(width, height);
   if (surface->format->BytesPerPixel == 4) {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const PixelTarget target{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <thread>
 #include <variant>
@@ -20,6 +19,7 @@
 #include "support/devtools_browser.h"
 #include "support/frame_screen.h"
 #include "support/lesson_script.h"
+#include "support/scores_text.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
 
@@ -114,12 +114,6 @@ PixelGrid CanvasPixels(DevtoolsBrowser& browser) {
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string WithoutDateAndTime(const std::string& scores) {
-  static const std::regex kDate("[0-9]{2}-[0-9]{2}-[0-9]{4}");
-  static const std::regex kTime("[0-9]{2}:[0-9]{2}:[0-9]{2}");
-  return std::regex_replace(std::regex_replace(scores, kDate, "MM-DD-YYYY"), kTime, "HH:MM:SS");
 }
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -15,7 +15,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "support/frame_screen.h"
 #include "support/lesson_script.h"
 #include "support/protocol_client.h"
+#include "support/scores_text.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
 
@@ -34,13 +34,6 @@ using namespace std::chrono_literals;
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The scores file with its date and time blanked: the two runs are made at different moments.
-std::string WithoutDateAndTime(const std::string& scores) {
-  static const std::regex kDate("[0-9]{2}-[0-9]{2}-[0-9]{4}");
-  static const std::regex kTime("[0-9]{2}:[0-9]{2}:[0-9]{2}");
-  return std::regex_replace(std::regex_replace(scores, kDate, "MM-DD-YYYY"), kTime, "HH:MM:SS");
 }
 
 // A sign-in and the first two nouns answered right, then F10 and the teacher's choice 1.

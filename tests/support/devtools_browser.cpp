@@ -12,8 +12,8 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "console/cp437.h"
@@ -90,12 +90,13 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
   ::setpgid(pid_, pid_);
   ::close(errors[1]);
   // "DevTools listening on ws://127.0.0.1:PORT/devtools/browser/ID" names the browser's socket.
-  static const std::regex kListening(
-      "DevTools listening on ws://127\\.0\\.0\\.1:([0-9]+)(/[^\\s]+)");
+  constexpr std::string_view kListening = "DevTools listening on ws://127.0.0.1:";
   std::string output;
-  std::smatch found;
+  std::size_t at = std::string::npos;
   const auto until = std::chrono::steady_clock::now() + kStartLimit;
-  while (!std::regex_search(output, found, kListening)) {
+  for (;;) {
+    at = output.find(kListening);
+    if (at != std::string::npos && output.find('\n', at) != std::string::npos) break;
     if (std::chrono::steady_clock::now() >= until) break;
     pollfd ready{errors[0], POLLIN, 0};
     if (::poll(&ready, 1, 100) <= 0) continue;
@@ -105,16 +106,20 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
     output.append(buffer, static_cast<std::size_t>(size));
   }
   ::close(errors[0]);
-  if (found.empty()) {
+  if (at == std::string::npos || output.find('\n', at) == std::string::npos) {
     stopProcesses();
     std::filesystem::remove_all(profile_);
     throw std::runtime_error("Chromium did not open its DevTools socket:\n" + output);
   }
-  const auto port = static_cast<unsigned short>(std::stoi(found[1].str()));
+  const std::string address =
+      output.substr(at + kListening.size(), output.find('\n', at) - at - kListening.size());
+  const auto slash = address.find('/');
+  const auto port = static_cast<unsigned short>(std::stoi(address.substr(0, slash)));
+  const std::string browserPath = slash == std::string::npos ? "/" : address.substr(slash);
   beast::get_lowest_layer(socket_).connect(
       boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
   socket_.read_message_max(64 * 1024 * 1024);
-  socket_.handshake("127.0.0.1:" + std::to_string(port), found[2].str());
+  socket_.handshake("127.0.0.1:" + std::to_string(port), browserPath);
   const json::value target = call("Target.createTarget", {{"url", url}}, false);
   const json::value attached = call(
       "Target.attachToTarget", {{"targetId", target.at("targetId")}, {"flatten", true}}, false);

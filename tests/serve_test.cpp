@@ -191,6 +191,17 @@ TEST(Serve, KillingOneRunLeavesTheOthers) {
   EXPECT_EQ(server.runProcesses().size(), 2u);
 }
 
+TEST(Serve, ARunKeepsOffTheTeachersTerminal) {
+  ServeProcess server(ServerFolder("terminal"));
+  ProtocolClient client(server.port());
+  ASSERT_TRUE(client.awaitText("CAPS LOCK ON", 5s));
+  const std::vector<pid_t> runs = server.runProcesses();
+  ASSERT_EQ(runs.size(), 1u);
+  // The server's standard output here is the test's pipe; the run's is not.
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(runs[0]) + "/fd/1"),
+            "/dev/null");
+}
+
 TEST(Serve, SigtermSavesEveryBegunRunAndEndsTheServer) {
   ServeProcess server(ServerFolder("sigterm"));
   std::vector<std::unique_ptr<ProtocolClient>> clients;

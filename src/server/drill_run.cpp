@@ -1,5 +1,6 @@
 #include "server/drill_run.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -37,6 +38,10 @@ pid_t Spawn(const RunCommand& command, int channel, std::string& error) {
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_adddup2(&actions, channel, kRunChannel);
+  // The teacher's terminal is the server's, not the runs': a run (and a program it hands over
+  // to) reads nothing from it and writes nothing on it but its one-line error reports.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, command.folder.c_str());
   sigset_t defaults;
   sigemptyset(&defaults);

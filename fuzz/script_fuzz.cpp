@@ -382,8 +382,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (::chdir(home.c_str()) != 0) Fail("cannot go back to the current folder");
 
   if (!budgetSpent) {
-    const bool known =
-        status == 0 || status == 1 || status == kExitScriptOver || status == kExitAwaitFailed;
+    // A picture the file system refuses (a name with a control byte, a folder's name) is a
+    // failure the script itself causes, with a status of its own.
+    const bool known = status == 0 || status == 1 || status == kExitScriptOver ||
+                       status == kExitAwaitFailed || status == kExitPngFailed;
     if (!known) Fail("the run ended with exit status " + std::to_string(status));
   }
   // The console's error report may only be one of the failures a user can cause: a scores file

@@ -8,6 +8,23 @@
 
 namespace lexomar {
 
+namespace {
+class ProgressKeeper {
+ public:
+  ProgressKeeper(Console& console, const ProgressSource& progress)
+      : console_(console), progress_(progress) {}
+  ProgressKeeper(const ProgressKeeper&) = delete;
+  ProgressKeeper& operator=(const ProgressKeeper&) = delete;
+  ~ProgressKeeper() {
+    console_.setProgressSource([last = progress_()] { return last; });
+  }
+
+ private:
+  Console& console_;
+  const ProgressSource& progress_;
+};
+}  // namespace
+
 void SetFixedTexts(FixedTexts& texts) {
   texts.spellingChoiceRow = "  ES        S          IES       OTHER";
   texts.pronunciationChoiceRow = "   S         Z          EZ       OTHER";
@@ -19,8 +36,27 @@ void StartProgram(Console& console, const NounList& nouns) {
   ProgramState state;  // every number 0, every text and table empty
   console.reset();
   console.hideSoftKeys();
+  bool stopping = false;
+  const ProgressSource progress = [&] {
+    const Student& student = state.roster.current();
+    RunProgress now{student.loginName, student.classSection, state.questionNumber,
+                    static_cast<long>(student.score), RunState::kSigningIn};
+    if (stopping) {
+      now.state = console.textFile().savedSinceForgotten() ? RunState::kSaved : RunState::kStopping;
+    } else if (state.questionNumber > 0) {
+      now.state = RunState::kInLesson;
+    }
+    return now;
+  };
+  console.setProgressSource(progress);
+  // However this run ends, the front-end keeps its last progress, not the gone state.
+  const ProgressKeeper keeper(console, progress);
   console.runUnderHotKey(
-      keys::F10, [&] { StopHandler(console, state); },
+      keys::F10,
+      [&] {
+        stopping = true;
+        StopHandler(console, state);
+      },
       [&] {
         console.setScreenMode();
         SetFixedTexts(state.fixedTexts);
@@ -31,12 +67,14 @@ void StartProgram(Console& console, const NounList& nouns) {
         ShowInstructions(console, state.roster);
         ChooseSpeed(console, state);
         RunQuestionLoop(console, state);
+        stopping = true;
         StopHandler(console, state);  // the end of the list
       },
       [&] {
         // Once the lesson has begun, a quit writes the scores as a stop would write them, so
         // that no run's work is lost.
         if (state.questionNumber == 0) return;
+        stopping = true;
         const std::string failure = WriteScoresFile(console, state);
         if (!failure.empty()) console.fail(failure);
       });

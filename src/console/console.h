@@ -61,6 +61,9 @@ class Console {
   void draw(std::string_view macro);
   void bell();
 
+  // Where a front-end that shows the run's progress to the class's teacher reads it.
+  void setProgressSource(ProgressSource source) { frontend_.setProgressSource(std::move(source)); }
+
   // Keyboard: nothing, one character, or code 0 and a scan code.
   std::optional<Key> poll();
   Key waitKey();

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "console/run_progress.h"
 #include "console/key.h"
 
 namespace lexomar {
@@ -72,6 +73,8 @@ class Frontend {
   // shows no cursor leaves both as they are.
   virtual void cursorAt(int /*row*/, int /*column*/) {}
   virtual void cursorOff() {}
+  // Where the run's progress is read from; a front-end that shows no progress ignores it.
+  virtual void setProgressSource(ProgressSource /*source*/) {}
   // Gives the display back as it was found. Called at the end, before an error report and before
   // handing over to another program; more calls do nothing.
   virtual void restore() = 0;

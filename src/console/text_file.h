@@ -39,6 +39,8 @@ class TextFile {
 
   // A new run begins: the file its saves wrote is from now on another run's file.
   void forgetOwnFile() { ownFile_.reset(); }
+  // Whether this run has put a file in place since it began.
+  bool savedSinceForgotten() const { return ownFile_.has_value(); }
 
   // What failed, such as "CANNOT CREATE BKOLPEN.VK1: PERMISSION DENIED"; empty while all went well.
   const std::string& error() const { return error_; }

@@ -6,8 +6,8 @@
 
 #include "report/class_report.h"
 #include "report/csv_report.h"
+#include "report/folder_report.h"
 #include "report/html_report.h"
-#include "report/scores_paths.h"
 #include "report/text_report.h"
 #include "report/whole_file.h"
 
@@ -92,30 +92,12 @@ int RunReportCommand(const std::vector<std::string>& arguments, std::ostream& ou
   Options options;
   if (const auto status = ParseOptions(arguments, options, out, err)) return *status;
 
-  const ScoresPaths paths = FindScoresFiles(options.paths, options.recursive);
-  for (const std::string& fault : paths.faults) err << fault << '\n';
-  ClassReport report;
-  std::string content;
-  ScoresFileRecord record;
-  int read = 0;
-  for (const std::string& file : paths.files) {
-    if (const std::string fault = ReadWholeFile(file, kScoresFileMaxBytes, content);
-        !fault.empty()) {
-      err << file << ": " << fault << '\n';
-      continue;
-    }
-    if (const auto fault = ReadScoresFile(content, record)) {
-      err << file << ": ";
-      if (fault->lineNumber > 0) err << "line " << fault->lineNumber << ": ";
-      err << fault->what << '\n';
-      continue;
-    }
-    report.add(file, record);
-    ++read;
-  }
-  if (read == 0) {
+  const FolderReport folder = ReadFolderReport(options.paths, options.recursive);
+  for (const std::string& fault : folder.faults) err << fault << '\n';
+  const ClassReport& report = folder.report;
+  if (folder.filesRead == 0) {
     err << "lexomar report: no scores file could be read"
-        << (paths.files.empty() ? " (none found)" : "") << '\n';
+        << (folder.filesFound ? "" : " (none found)") << '\n';
     return kExitNothingRead;
   }
 

@@ -12,6 +12,8 @@
 #include "server/http_session.h"
 #include "server/run_registry.h"
 #include "server/serve_options.h"
+#include "server/teacher_desk.h"
+#include "server/teacher_token.h"
 
 namespace lexomar {
 
@@ -24,10 +26,11 @@ constexpr auto kStopTime = std::chrono::seconds(20);
 
 class ClassServer {
  public:
-  ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs)
+  ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs, TeacherDesk& desk)
       : io_(io),
         acceptor_(std::move(acceptor)),
         runs_(runs),
+        desk_(desk),
         stopSignals_(io, SIGTERM, SIGINT, SIGHUP),
         childSignals_(io, SIGCHLD),
         stopTimer_(io) {}
@@ -42,7 +45,7 @@ class ClassServer {
   void acceptNext() {
     acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
       if (!acceptor_.is_open()) return;
-      if (!error) std::make_shared<HttpSession>(std::move(socket), runs_)->start();
+      if (!error) std::make_shared<HttpSession>(std::move(socket), runs_, desk_)->start();
       acceptNext();
     });
   }
@@ -75,6 +78,7 @@ class ClassServer {
   asio::io_context& io_;
   tcp::acceptor acceptor_;
   RunRegistry& runs_;
+  TeacherDesk& desk_;
   asio::signal_set stopSignals_;
   asio::signal_set childSignals_;
   asio::steady_timer stopTimer_;
@@ -113,6 +117,15 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
     return 1;
   }
 
+  std::string tokenError;
+  const std::optional<std::string> token =
+      options.teacherTokenFile.empty() ? NewTeacherToken(tokenError)
+                                       : ReadTeacherTokenFile(options.teacherTokenFile, tokenError);
+  if (!token) {
+    std::cerr << "lexomar serve: " << tokenError << '\n';
+    return 1;
+  }
+
   asio::io_context io;
   boost::system::error_code error;
   const auto address = asio::ip::make_address(options.address, error);
@@ -133,7 +146,8 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   const tcp::endpoint bound = acceptor.local_endpoint();
   RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, options.maxSessions,
                    options.keep);
-  ClassServer server(io, std::move(acceptor), runs);
+  TeacherDesk desk(TeacherGate(std::move(*token)), folder, runs);
+  ClassServer server(io, std::move(acceptor), runs, desk);
   server.start();
   if (address.is_unspecified()) {
     std::cout << "LEXOMAR serves the class on every network of this machine, port " << bound.port()
@@ -141,6 +155,17 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
               << "/ (this machine's name or address)" << std::endl;
   } else {
     std::cout << "LEXOMAR serves the class at " << UrlOf(bound) << std::endl;
+  }
+  // The teacher's address goes to the terminal of whoever started the server, never to a log.
+  const std::string teacherHost = address.is_unspecified()
+                                      ? "THIS-MACHINE:" + std::to_string(bound.port()) + "/"
+                                      : UrlOf(bound).substr(std::string_view("http://").size());
+  if (options.teacherTokenFile.empty()) {
+    std::cout << "The teacher's page: http://" << teacherHost
+              << "teacher#token=" << desk.gate().token() << std::endl;
+  } else {
+    std::cout << "The teacher's page: http://" << teacherHost << "teacher#token= and the token in "
+              << options.teacherTokenFile.string() << std::endl;
   }
   io.run();
   return 0;

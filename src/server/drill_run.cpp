@@ -133,6 +133,12 @@ void DrillRun::take(std::size_t size) {
                 std::to_string(static_cast<unsigned char>(inbox_[2]));
       if (viewer) viewer->showText(*cursor_);
       return;
+    case channel::kProgress:
+      if (auto progress = channel::UnpackProgress(std::string_view(inbox_.data(), size))) {
+        progress_ = std::move(*progress);
+        changed();
+      }
+      return;
     case channel::kCursorOff:
       cursor_.reset();
       if (viewer) viewer->showText("cursor off");
@@ -148,6 +154,7 @@ void DrillRun::attach(const std::shared_ptr<RunViewer>& viewer) {
   keepTimer_.cancel();
   if (frame_) viewer->showFrame(frame_);
   if (cursor_) viewer->showText(*cursor_);
+  changed();
 }
 
 void DrillRun::detach(const RunViewer* viewer) {
@@ -155,6 +162,7 @@ void DrillRun::detach(const RunViewer* viewer) {
   if (present && present.get() != viewer) return;  // another one has taken over
   viewer_.reset();
   if (!ended_) keepWithoutViewer();
+  changed();
 }
 
 void DrillRun::keepWithoutViewer() {

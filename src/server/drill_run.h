@@ -19,6 +19,7 @@
 
 #include "console/browser/browser_channel.h"
 #include "console/key.h"
+#include "console/run_progress.h"
 
 namespace lexomar {
 
@@ -57,6 +58,10 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   const std::string& id() const { return id_; }
   pid_t pid() const { return pid_; }
   bool ended() const { return ended_; }
+  // What the run last said of itself, whether a page shows it, and its exit status once ended.
+  const RunProgress& progress() const { return progress_; }
+  bool shown() const { return !viewer_.expired(); }
+  const std::optional<int>& status() const { return status_; }
 
   // The viewer gets the present screen and cursor at once; a viewer shown before is replaced.
   void attach(const std::shared_ptr<RunViewer>& viewer);
@@ -73,12 +78,17 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
 
   // Called once, when the run is over: its process has ended and its channel is closed.
   std::function<void(DrillRun&)> onEnded;
+  // Called when the progress changes or a page comes or goes.
+  std::function<void()> onChanged;
 
  private:
   void readNext();
   void take(std::size_t size);
   void finishIfOver();
   void keepWithoutViewer();
+  void changed() const {
+    if (onChanged) onChanged();
+  }
 
   std::string id_;
   pid_t pid_ = -1;
@@ -91,6 +101,7 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   std::shared_ptr<const std::string> frame_;
   std::optional<std::string> cursor_;  // the last cursor message, if the cursor shows
   std::optional<int> status_;
+  RunProgress progress_;
   bool channelOpen_ = true;
   bool ended_ = false;
 };

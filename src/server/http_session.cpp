@@ -46,8 +46,8 @@ http::response<http::string_body> Plain(http::status status, unsigned version) {
 }
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs)
-    : stream_(std::move(socket)), runs_(runs) {
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk)
+    : stream_(std::move(socket)), runs_(runs), desk_(desk) {
   // A frame goes out at once, whole: without this the last part of it would wait for the
   // acknowledgement of the part before it, which a client may hold back for tens of milliseconds.
   beast::error_code ignored;
@@ -77,6 +77,11 @@ void HttpSession::readRequest() {
 
 void HttpSession::answer(const http::request<http::empty_body>& request) {
   const bool upgrade = beast::websocket::is_upgrade(request);
+  if (const auto teacher = ChooseTeacherRoute(request.target(), request.method() == http::verb::get,
+                                              request.method() == http::verb::post, upgrade)) {
+    answerTeacher(request, *teacher);
+    return;
+  }
   const auto choice = ChooseRoute(request.target(), request.method() == http::verb::get, upgrade);
   switch (choice.route) {
     case Route::kStudentPage:

@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "server/run_registry.h"
+#include "server/teacher_desk.h"
+#include "server/teacher_routes.h"
 
 namespace lexomar {
 
@@ -21,7 +23,7 @@ inline constexpr std::size_t kLargestRequestHeaderBytes = 8 * 1024;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs);
+  HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk);
   void start() { readRequest(); }
 
  private:
@@ -31,6 +33,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void answer(const boost::beast::http::request<boost::beast::http::empty_body>& request);
   void openSession(const boost::beast::http::request<boost::beast::http::empty_body>& request,
                    const std::optional<std::string>& resumeId);
+  // The requests under /teacher (in http_session_teacher.cpp).
+  void answerTeacher(const boost::beast::http::request<boost::beast::http::empty_body>& request,
+                     const TeacherRouteChoice& choice);
   // Sends `response`; reads the next request afterwards if `keepAlive`.
   void send(Response response, bool keepAlive);
   void closeGently();
@@ -39,6 +44,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
   RunRegistry& runs_;
+  TeacherDesk& desk_;
   std::array<char, 4096> discard_{};
 };
 

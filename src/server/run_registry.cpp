@@ -36,11 +36,23 @@ std::shared_ptr<DrillRun> RunRegistry::start(std::string& error) {
   auto run = DrillRun::Start(io_, command_, NewSessionId(), keep_, error);
   if (!run) return nullptr;
   run->onEnded = [this](DrillRun& ended) { remove(ended); };
+  run->onChanged = [this] { changed(); };
   byProcess_[run->pid()] = run;
   runs_[run->id()] = run;
   // A process that ended before its run was noted here is taken now.
   reapEnded();
+  changed();
   return run;
+}
+
+std::vector<std::shared_ptr<const DrillRun>> RunRegistry::runs() const {
+  std::vector<std::shared_ptr<const DrillRun>> all;
+  for (const auto& [id, run] : runs_) all.push_back(run);
+  return all;
+}
+
+void RunRegistry::changed() const {
+  if (onChanged) onChanged();
 }
 
 void RunRegistry::reapEnded() {
@@ -61,7 +73,10 @@ void RunRegistry::remove(const DrillRun& run) {
   const auto found = runs_.find(run.id());
   if (found == runs_.end()) return;
   boost::asio::post(io_, [keep = found->second] {});
+  ended_.push_back({run.id(), run.progress(), run.status().value_or(1)});
+  if (ended_.size() > kEndedRunsKept) ended_.pop_front();
   runs_.erase(found);
+  changed();
   if (runs_.empty() && whenEmpty_) {
     auto whenEmpty = std::move(whenEmpty_);
     whenEmpty_ = nullptr;

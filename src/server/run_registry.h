@@ -7,15 +7,20 @@
 #include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/drill_run.h"
 
 namespace lexomar {
+
+// How many ended runs the registry remembers for the teacher's page.
+inline constexpr std::size_t kEndedRunsKept = 1000;
 
 class RunRegistry {
  public:
@@ -28,6 +33,18 @@ class RunRegistry {
   bool full() const { return runs_.size() >= maxRuns_; }
   std::size_t size() const { return runs_.size(); }
 
+  // The runs there are now, by id.
+  std::vector<std::shared_ptr<const DrillRun>> runs() const;
+  // The runs that have ended, the latest kEndedRunsKept, oldest first.
+  struct EndedRun {
+    std::string id;
+    RunProgress progress;
+    int status = 0;
+  };
+  const std::deque<EndedRun>& endedRuns() const { return ended_; }
+  // Called when a run begins, changes or ends.
+  std::function<void()> onChanged;
+
   // Takes the status of every run process that has ended (after SIGCHLD).
   void reapEnded();
   // Asks every run to stop as a closed window stops; `whenEmpty` runs once none is left.
@@ -35,6 +52,7 @@ class RunRegistry {
 
  private:
   void remove(const DrillRun& run);
+  void changed() const;
 
   boost::asio::io_context& io_;
   RunCommand command_;
@@ -43,6 +61,7 @@ class RunRegistry {
   std::map<std::string, std::shared_ptr<DrillRun>, std::less<>> runs_;
   std::map<pid_t, std::weak_ptr<DrillRun>> byProcess_;
   std::function<void()> whenEmpty_;
+  std::deque<EndedRun> ended_;
 };
 
 }  // namespace lexomar

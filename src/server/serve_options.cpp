@@ -7,7 +7,8 @@ namespace lexomar {
 namespace {
 constexpr std::string_view kServeUsage =
     "Usage: lexomar serve [--listen ADDR:PORT] [--folder DIR] [--max-sessions N]\n"
-    "                     [--keep SECONDS]\n"
+    "                     [--keep SECONDS] [--teacher-token-file FILE]\n"
+    "                     [--max-per-address N] [--max-connections N]\n"
     "\n"
     "Serves the drill to a class: every student opens the printed address in a web browser\n"
     "and gets a run of their own. The scores files go into the folder, as a run in a window\n"
@@ -20,6 +21,13 @@ constexpr std::string_view kServeUsage =
     "                      the class is full\n"
     "  --keep SECONDS      how long a run waits for its page to come back after the\n"
     "                      connection is lost, before it is saved and ended (default 600)\n"
+    "  --teacher-token-file FILE\n"
+    "                      the teacher's token is the first line of FILE (16 to 256\n"
+    "                      letters, digits or . _ ~ -); without it a new one is made and\n"
+    "                      the teacher's address with it is printed at start\n"
+    "  --max-per-address N at most N connections at once from one address (default 8);\n"
+    "                      a school behind one router needs more\n"
+    "  --max-connections N at most N connections at once in all (default 1024)\n"
     "\n"
     "SIGTERM or SIGINT (Ctrl+C) saves every run whose lesson has begun, then the server ends.\n";
 
@@ -98,6 +106,13 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
       const auto seconds = ParseNumber<long>(value, 1, 24L * 3600);
       if (!seconds) return ServeError{"--keep wants a number of seconds from 1 to 86400"};
       options.keep = std::chrono::seconds(*seconds);
+    } else if (option == "--teacher-token-file") {
+      if (value.empty()) return ServeError{"--teacher-token-file wants a file name"};
+      options.teacherTokenFile = std::string(value);
+    } else if (option == "--max-per-address" || option == "--max-connections") {
+      const auto count = ParseNumber<std::size_t>(value, 1, 100'000);
+      if (!count) return ServeError{std::string(option) + " wants a number from 1 to 100000"};
+      (option == "--max-per-address" ? options.maxPerAddress : options.maxConnections) = *count;
     } else {
       return ServeError{"unknown option " + std::string(option) + " (see lexomar serve --help)"};
     }

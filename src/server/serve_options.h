@@ -21,6 +21,11 @@ struct ServeOptions {
   std::size_t maxSessions = 64;
   // How long a run stays without a connection before it is saved and ended.
   std::chrono::seconds keep = std::chrono::minutes(10);
+  // Where the teacher's token is read from; empty: a new one is made at start.
+  std::filesystem::path teacherTokenFile;
+  // Connections open at once from one address, and from all.
+  std::size_t maxPerAddress = 8;
+  std::size_t maxConnections = 1024;
   // The program's own options as given (--nouns FILE), for every run's command line.
   std::vector<std::string> runArguments;
 };

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,10 +22,12 @@ ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string
       .arguments = words, .input = ChildStream::kInherit, .error = ChildStream::kInherit});
   pid_ = process_->pid();
   output_ = process_->output();
-  // The first line names the address: "... at http://127.0.0.1:PORT/".
+  // The first line names the address: "... at http://127.0.0.1:PORT/"; the second the
+  // teacher's: "The teacher's page: http://127.0.0.1:PORT/teacher#token=TOKEN".
   std::string line;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+  const auto lines = [&] { return std::count(line.begin(), line.end(), '\n'); };
+  while (lines() < 2 && std::chrono::steady_clock::now() < until) {
     pollfd ready{output_, POLLIN, 0};
     if (::poll(&ready, 1, 100) <= 0) continue;
     char buffer[256];
@@ -31,9 +35,17 @@ ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string
     if (size <= 0) break;
     line.append(buffer, static_cast<std::size_t>(size));
   }
-  const auto colon = line.rfind(':');
-  if (colon == std::string::npos) throw std::runtime_error("the server printed no address");
+  const auto firstEnd = line.find('\n');
+  const auto colon = line.rfind(':', firstEnd);
+  if (firstEnd == std::string::npos || colon == std::string::npos) {
+    throw std::runtime_error("the server printed no address");
+  }
   port_ = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
+  const std::string second =
+      line.substr(firstEnd + 1, line.find('\n', firstEnd + 1) - firstEnd - 1);
+  if (const auto http = second.find("http://"); http != std::string::npos) {
+    teacherUrl_ = second.substr(http);
+  }
 }
 
 ServeProcess::~ServeProcess() {

@@ -26,6 +26,8 @@ class ServeProcess {
   unsigned short port() const { return port_; }
   pid_t pid() const { return pid_; }
   const std::filesystem::path& folder() const { return folder_; }
+  // The teacher's address as printed at start (with the token, unless a token file was given).
+  const std::string& teacherUrl() const { return teacherUrl_; }
 
   // The run processes the server has now.
   std::vector<pid_t> runProcesses() const;
@@ -38,6 +40,7 @@ class ServeProcess {
   std::optional<ChildProcess> process_;
   pid_t pid_ = -1;  // -1 once it has ended
   unsigned short port_ = 0;
+  std::string teacherUrl_;
   int output_ = -1;  // the server's standard output
 };
 

@@ -1,5 +1,8 @@
 #include "console/browser/browser_channel.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace lexomar::channel {
 
 Frame PackScreen(const ScreenStore& store) {
@@ -12,6 +15,67 @@ Frame PackScreen(const ScreenStore& store) {
     }
   }
   return frame;
+}
+
+}  // namespace lexomar::channel
+
+namespace lexomar::channel {
+
+namespace {
+constexpr int kLastState = static_cast<int>(RunState::kSaved);
+
+// The next field up to its line feed; nothing if there is no line feed.
+std::optional<std::string_view> NextField(std::string_view& rest) {
+  const auto end = rest.find('\n');
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view field = rest.substr(0, end);
+  rest.remove_prefix(end + 1);
+  return field;
+}
+
+template <typename Number>
+std::optional<Number> NumberOf(std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+}  // namespace
+
+std::string PackProgress(const RunProgress& progress) {
+  std::string message{kProgress, static_cast<char>('0' + static_cast<int>(progress.state))};
+  message += std::to_string(progress.question) + '\n' + std::to_string(progress.score) + '\n';
+  for (const std::string* name : {&progress.loginName, &progress.classSection}) {
+    std::string field = name->substr(0, kLongestProgressName);
+    std::replace(field.begin(), field.end(), '\n', ' ');
+    message += field + '\n';
+  }
+  return message;
+}
+
+std::optional<RunProgress> UnpackProgress(std::string_view message) {
+  if (message.size() < 2 || message[0] != kProgress) return std::nullopt;
+  const int state = message[1] - '0';
+  if (state < 0 || state > kLastState) return std::nullopt;
+  RunProgress progress;
+  progress.state = static_cast<RunState>(state);
+  std::string_view rest = message.substr(2);
+  const auto question = NextField(rest);
+  const auto score = NextField(rest);
+  const auto loginName = NextField(rest);
+  const auto classSection = NextField(rest);
+  if (!classSection || !rest.empty()) return std::nullopt;
+  const auto questionNumber = NumberOf<int>(*question);
+  const auto scoreNumber = NumberOf<long>(*score);
+  if (!questionNumber || !scoreNumber || *questionNumber < 0 ||
+      loginName->size() > kLongestProgressName || classSection->size() > kLongestProgressName) {
+    return std::nullopt;
+  }
+  progress.question = *questionNumber;
+  progress.score = *scoreNumber;
+  progress.loginName = std::string(*loginName);
+  progress.classSection = std::string(*classSection);
+  return progress;
 }
 
 }  // namespace lexomar::channel

@@ -6,7 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "console/run_progress.h"
 #include "console/screen_store.h"
 
 namespace lexomar::channel {
@@ -18,11 +22,20 @@ using Frame = std::array<std::uint8_t, kFrameBytes>;
 
 Frame PackScreen(const ScreenStore& store);
 
+// A progress message: its type, the state's digit, then the question, the score, the login name
+// and the class section, each ended by a line feed (the names come from line input, which never
+// holds one). Names longer than kLongestProgressName are cut.
+inline constexpr std::size_t kLongestProgressName = 80;
+std::string PackProgress(const RunProgress& progress);
+// Nothing if `message` is not a whole progress message.
+std::optional<RunProgress> UnpackProgress(std::string_view message);
+
 // From the run to the server.
 inline constexpr char kFrame = 'F';      // then the kFrameBytes of the screen
 inline constexpr char kBell = 'B';       // the bell sounds
 inline constexpr char kCursorAt = 'C';   // then the row and the column, one byte each
 inline constexpr char kCursorOff = 'O';  // the line input's cursor is gone
+inline constexpr char kProgress = 'P';   // then the run's progress, as PackProgress packs it
 
 // From the server to the run.
 inline constexpr char kKey = 'K';   // then the key's code and scan code

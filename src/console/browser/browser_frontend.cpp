@@ -79,6 +79,17 @@ void BrowserFrontend::sendFrameIfDue(Counts& wakeAt) {
   sentVersion_ = store_.version();
   frameSent_ = true;
   lastFrameAt_ = now;
+  sendProgressIfChanged();
+}
+
+void BrowserFrontend::sendProgressIfChanged() {
+  // The progress changes only with the screen, so it is looked at when a frame goes.
+  if (!progressSource_) return;
+  RunProgress progress = progressSource_();
+  if (sentProgress_ == progress) return;
+  const std::string message = channel::PackProgress(progress);
+  send(message.data(), message.size());
+  sentProgress_ = std::move(progress);
 }
 
 std::optional<FrontendEvent> BrowserFrontend::waitEvent(Counts deadline, WaitKind) {
@@ -135,6 +146,7 @@ void BrowserFrontend::restore() {
     frameSent_ = false;  // the last screen goes now, whatever the gap
     sendFrameIfDue(unused);
   }
+  sendProgressIfChanged();
 }
 
 }  // namespace lexomar

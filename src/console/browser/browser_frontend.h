@@ -31,6 +31,7 @@ class BrowserFrontend final : public Frontend {
   void bell() override;
   void cursorAt(int row, int column) override;
   void cursorOff() override;
+  void setProgressSource(ProgressSource source) override { progressSource_ = std::move(source); }
   // Sends the last screen if it is not shown yet, so that the page keeps what the run ended on.
   void restore() override;
 
@@ -43,6 +44,8 @@ class BrowserFrontend final : public Frontend {
   // Sends the screen if it changed and the frame gap has passed; otherwise lowers `wakeAt` to
   // when the next frame may go.
   void sendFrameIfDue(Counts& wakeAt);
+  // Sends the run's progress if it changed since it was last sent.
+  void sendProgressIfChanged();
 
   const ScreenStore& store_;
   int channel_ = -1;
@@ -53,6 +56,8 @@ class BrowserFrontend final : public Frontend {
   std::uint64_t sentVersion_ = 0;
   bool frameSent_ = false;
   Counts lastFrameAt_ = 0;
+  ProgressSource progressSource_;
+  std::optional<RunProgress> sentProgress_;
 };
 
 }  // namespace lexomar

@@ -1,0 +1,30 @@
+// How far a run has come, for a front-end that shows it to someone watching the class: the
+// student's names as typed (the drill's bytes), the question and score, and the run's state.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace lexomar {
+
+enum class RunState {
+  kSigningIn,  // before the first question
+  kInLesson,
+  kStopping,  // the stop menu, after F10 or the end of the list
+  kSaved,     // the scores file is written
+};
+
+struct RunProgress {
+  std::string loginName;
+  std::string classSection;
+  int question = 0;
+  long score = 0;
+  RunState state = RunState::kSigningIn;
+
+  bool operator==(const RunProgress&) const = default;
+};
+
+// Asked whenever the front-end shows a new screen.
+using ProgressSource = std::function<RunProgress()>;
+
+}  // namespace lexomar

@@ -1,0 +1,141 @@
+// The teacher's requests on an HTTP connection. Nothing of the class goes out without the
+// teacher's token; the token itself is never written to any log.
+#include <boost/beast/http/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include "report/csv_report.h"
+#include "report/folder_report.h"
+#include "report/html_report.h"
+#include "server/http_session.h"
+#include "server/routes.h"
+#include "server/teacher_page.h"
+#include "server/teacher_socket.h"
+
+namespace lexomar {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+using Response = http::response<http::string_body>;
+
+Response Answer(http::status status, std::string body, std::string_view type,
+                std::string_view policy, unsigned version) {
+  Response response{status, version};
+  response.set(http::field::server, "lexomar");
+  response.set(http::field::content_type, type);
+  response.set(http::field::cache_control, "no-store");
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set("Referrer-Policy", "no-referrer");
+  if (!policy.empty()) response.set("Content-Security-Policy", policy);
+  response.body() = std::move(body);
+  response.prepare_payload();
+  return response;
+}
+
+Response Plain(http::status status, unsigned version) {
+  return Answer(status, std::string(http::obsolete_reason(status)) + "\n",
+                "text/plain; charset=utf-8", "default-src 'none'", version);
+}
+
+// The pages with a script talk only to this server; the report needs no script at all, and
+// only the teacher's own page may show it in its frame.
+constexpr std::string_view kPagePolicy =
+    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+    "connect-src 'self'; frame-src 'self'; frame-ancestors 'none'";
+constexpr std::string_view kReportPolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; img-src data:; frame-ancestors 'self'";
+constexpr std::string_view kHtml = "text/html; charset=utf-8";
+
+std::string_view CsvName(CsvTable table) {
+  switch (table) {
+    case CsvTable::kRuns:
+      return "runs";
+    case CsvTable::kNouns:
+      return "nouns";
+    case CsvTable::kChoices:
+      return "choices";
+  }
+  return "runs";
+}
+}  // namespace
+
+void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
+                                const TeacherRouteChoice& choice) {
+  const unsigned version = request.version();
+  if (choice.route == TeacherRoute::kNotFound) {
+    send(Plain(http::status::not_found, version), false);
+    return;
+  }
+  if (choice.route == TeacherRoute::kMethodNotAllowed) {
+    send(Plain(http::status::method_not_allowed, version), false);
+    return;
+  }
+  beast::error_code error;
+  const auto peer = stream_.socket().remote_endpoint(error);
+  const std::string address = error ? std::string() : peer.address().to_string();
+  const std::string_view given =
+      TeacherTokenOf(request[kTeacherHeader], request[http::field::cookie]);
+  const auto verdict = desk_.gate().check(address, given, TeacherGate::Clock::now());
+  if (verdict.answer == TeacherGate::Answer::kWaiting) {
+    Response response = Plain(http::status::too_many_requests, version);
+    response.set(http::field::retry_after, std::to_string(verdict.retryAfter.count()));
+    send(std::move(response), false);
+    return;
+  }
+  if (verdict.answer == TeacherGate::Answer::kRefused) {
+    // The page without the token is the sign-in, which knows nothing of the class.
+    send(choice.route == TeacherRoute::kPage
+             ? Answer(http::status::forbidden, TeacherSignInPage(), kHtml, kPagePolicy, version)
+             : Plain(http::status::forbidden, version),
+         false);
+    return;
+  }
+  switch (choice.route) {
+    case TeacherRoute::kPage:
+      send(Answer(http::status::ok, TeacherPage(), kHtml, kPagePolicy, version),
+           request.keep_alive());
+      return;
+    case TeacherRoute::kSignIn: {
+      Response response{http::status::no_content, version};
+      response.set(http::field::server, "lexomar");
+      response.set(http::field::cache_control, "no-store");
+      response.set(http::field::set_cookie, std::string(kTeacherCookie) + "=" +
+                                                desk_.gate().token() +
+                                                "; Path=/teacher; HttpOnly; SameSite=Strict");
+      response.prepare_payload();
+      send(std::move(response), request.keep_alive());
+      return;
+    }
+    case TeacherRoute::kLive:
+      // A page elsewhere must not stop the class's runs, cookie or not.
+      if (!OriginIsOwn(request[http::field::origin], request[http::field::host])) {
+        send(Plain(http::status::forbidden, version), false);
+        return;
+      }
+      std::make_shared<TeacherSocket>(std::move(stream_), desk_)->accept(request);
+      return;
+    case TeacherRoute::kReport:
+    case TeacherRoute::kCsv: {
+      const FolderReport folder = ReadFolderReport({desk_.folder().string()}, false);
+      if (choice.route == TeacherRoute::kReport) {
+        send(Answer(http::status::ok,
+                    folder.filesRead > 0 ? HtmlReport(folder.report) : NoReportPage(), kHtml,
+                    kReportPolicy, version),
+             request.keep_alive());
+        return;
+      }
+      Response response = Answer(http::status::ok, CsvReport(folder.report, choice.table),
+                                 "text/csv; charset=utf-8", "default-src 'none'", version);
+      response.set(http::field::content_disposition,
+                   "attachment; filename=\"" + std::string(CsvName(choice.table)) + ".csv\"");
+      send(std::move(response), request.keep_alive());
+      return;
+    }
+    case TeacherRoute::kMethodNotAllowed:
+    case TeacherRoute::kNotFound:
+      return;
+  }
+}
+
+}  // namespace lexomar

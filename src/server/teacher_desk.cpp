@@ -1,0 +1,90 @@
+#include "server/teacher_desk.h"
+
+#include <algorithm>
+#include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "console/cp437.h"
+
+namespace lexomar {
+
+namespace json = boost::json;
+
+namespace {
+// The drill's bytes, one a character, as UTF-8.
+std::string Utf8Of(const std::string& drillText) {
+  std::string text;
+  for (const char c : drillText) text += Cp437ToUtf8(static_cast<std::uint8_t>(c));
+  return text;
+}
+
+json::object RowOf(const std::string& id, const RunProgress& progress, std::string_view state,
+                   bool running) {
+  return {{"id", id},
+          {"loginName", Utf8Of(progress.loginName)},
+          {"classSection", Utf8Of(progress.classSection)},
+          {"question", progress.question},
+          {"score", progress.score},
+          {"state", state},
+          {"running", running}};
+}
+}  // namespace
+
+std::string_view StateName(const RunProgress& progress, bool shown, bool ended) {
+  if (ended) return progress.state == RunState::kSaved ? "saved" : "ended";
+  if (!shown) return "disconnected";
+  switch (progress.state) {
+    case RunState::kSigningIn:
+      return "signing in";
+    case RunState::kInLesson:
+      return "in the lesson";
+    case RunState::kStopping:
+      return "stopped";
+    case RunState::kSaved:
+      return "saved";
+  }
+  return "signing in";
+}
+
+TeacherDesk::TeacherDesk(TeacherGate gate, std::filesystem::path folder, RunRegistry& runs)
+    : gate_(std::move(gate)), folder_(std::move(folder)), runs_(runs) {
+  runs_.onChanged = [this] { boardChanged(); };
+}
+
+std::string TeacherDesk::board() const {
+  json::array rows;
+  for (const auto& run : runs_.runs()) {
+    rows.push_back(RowOf(run->id(), run->progress(),
+                         StateName(run->progress(), run->shown(), run->ended()), !run->ended()));
+  }
+  const auto& ended = runs_.endedRuns();
+  for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
+    rows.push_back(RowOf(it->id, it->progress, StateName(it->progress, false, true), false));
+  }
+  return json::serialize(json::object{{"runs", std::move(rows)}});
+}
+
+void TeacherDesk::addViewer(const std::shared_ptr<BoardViewer>& viewer) {
+  std::erase_if(viewers_, [](const auto& weak) { return weak.expired(); });
+  viewers_.push_back(viewer);
+  viewer->showBoard(std::make_shared<const std::string>(board()));
+}
+
+bool TeacherDesk::stopRun(std::string_view id) {
+  const auto run = runs_.find(id);
+  if (!run) return false;
+  run->stop();
+  return true;
+}
+
+void TeacherDesk::boardChanged() {
+  std::erase_if(viewers_, [](const auto& weak) { return weak.expired(); });
+  if (viewers_.empty()) return;
+  const auto shared = std::make_shared<const std::string>(board());
+  for (const auto& weak : viewers_) {
+    if (const auto viewer = weak.lock()) viewer->showBoard(shared);
+  }
+}
+
+}  // namespace lexomar

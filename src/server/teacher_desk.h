@@ -1,0 +1,53 @@
+// What the teacher's pages work with: the token's gate, the class's runs, the scores folder,
+// and the teacher's open live pages, which get the class's board whenever it changes.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/run_registry.h"
+#include "server/teacher_gate.h"
+
+namespace lexomar {
+
+// One open live page of the teacher.
+class BoardViewer {
+ public:
+  virtual ~BoardViewer() = default;
+  // The board as JSON text.
+  virtual void showBoard(std::shared_ptr<const std::string> board) = 0;
+};
+
+// A run's state as the teacher's page names it.
+std::string_view StateName(const RunProgress& progress, bool shown, bool ended);
+
+class TeacherDesk {
+ public:
+  TeacherDesk(TeacherGate gate, std::filesystem::path folder, RunRegistry& runs);
+  ~TeacherDesk() { runs_.onChanged = nullptr; }
+  TeacherDesk(const TeacherDesk&) = delete;
+  TeacherDesk& operator=(const TeacherDesk&) = delete;
+
+  TeacherGate& gate() { return gate_; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // {"runs":[{"id","loginName","classSection","question","score","state","running"}...]}: the
+  // runs there are, then the ended ones, latest first; names as UTF-8.
+  std::string board() const;
+  void addViewer(const std::shared_ptr<BoardViewer>& viewer);
+  // Stops the run with this id as F10 stops it; false if there is no such run.
+  bool stopRun(std::string_view id);
+
+ private:
+  void boardChanged();
+
+  TeacherGate gate_;
+  std::filesystem::path folder_;
+  RunRegistry& runs_;
+  std::vector<std::weak_ptr<BoardViewer>> viewers_;
+};
+
+}  // namespace lexomar

@@ -1,0 +1,40 @@
+// The WebSocket of the teacher's live page: the class's board to the page whenever it changes,
+// and "stop ID" from the page, which stops that run as F10 does. At most one board waits to be
+// written: a newer one takes its place, so a slow page only ever gets the latest.
+#pragma once
+
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <memory>
+#include <string>
+
+#include "server/teacher_desk.h"
+
+namespace lexomar {
+
+// The longest message the teacher's page sends: "stop " and a session id.
+inline constexpr std::size_t kLargestTeacherMessageBytes = 64;
+
+class TeacherSocket final : public BoardViewer, public std::enable_shared_from_this<TeacherSocket> {
+ public:
+  TeacherSocket(boost::beast::tcp_stream stream, TeacherDesk& desk);
+
+  void accept(const boost::beast::http::request<boost::beast::http::empty_body>& request);
+  void showBoard(std::shared_ptr<const std::string> board) override;
+
+ private:
+  void readNext();
+  void writeNext();
+
+  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  TeacherDesk& desk_;
+  boost::beast::flat_buffer inbox_;
+  std::shared_ptr<const std::string> waiting_;  // the board not yet on its way
+  std::shared_ptr<const std::string> writing_;  // the board on its way
+  bool open_ = false;
+};
+
+}  // namespace lexomar

@@ -6,6 +6,7 @@
 #include <boost/json/serialize.hpp>
 
 #include "console/cp437.h"
+#include "console/key.h"
 
 namespace lexomar {
 
@@ -74,7 +75,8 @@ void TeacherDesk::addViewer(const std::shared_ptr<BoardViewer>& viewer) {
 bool TeacherDesk::stopRun(std::string_view id) {
   const auto run = runs_.find(id);
   if (!run) return false;
-  run->stop();
+  // F10 as the student would press it: the run saves and shows the teacher's menu.
+  run->sendKey(keys::F10);
   return true;
 }
 

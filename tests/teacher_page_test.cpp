@@ -1,0 +1,273 @@
+// The teacher's page of the real `lexomar serve`: nothing of the class without the token, the
+// wait after guessing, and in headless Chromium the live class and a stop from it.
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/devtools_browser.h"
+#include "support/protocol_client.h"
+#include "support/script_run.h"
+#include "support/serve_process.h"
+
+namespace lexomar::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+std::string TokenOf(const ServeProcess& server) {
+  const std::string& url = server.teacherUrl();
+  const auto mark = url.find("#token=");
+  return mark == std::string::npos ? std::string() : url.substr(mark + 7);
+}
+
+// A GET of `target` with these extra header lines (each ending in CR LF).
+std::string Get(const ServeProcess& server, const std::string& target,
+                const std::string& headers = {}) {
+  return RawExchange(server.port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                        std::to_string(server.port()) + "\r\n" + headers +
+                                        "Connection: close\r\n\r\n");
+}
+
+std::string HeaderOf(const std::string& answer, const std::string& name) {
+  const auto at = answer.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return {};
+  const auto start = at + name.size() + 4;
+  return answer.substr(start, answer.find("\r\n", start) - start);
+}
+
+// A student signed in to the first question, and saved by F10 and the teacher's choice.
+std::string SavedRunScript() {
+  return SignInScript("KOLPEN", "OPB", 3) + "key F10\nawait YOUR CHOICE\n";
+}
+
+TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
+  ServeProcess server(FreshFolder("teacher-token"));
+  const std::string token = TokenOf(server);
+  ASSERT_EQ(token.size(), 32u) << server.teacherUrl();
+  ProtocolClient student(server.port());
+  ASSERT_TRUE(student.runScript(SavedRunScript()));
+  ASSERT_TRUE(
+      WaitFor([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
+
+  struct Case {
+    std::string target;
+    std::string marker;  // what only the class holds
+  };
+  const std::vector<Case> cases = {
+      {"/teacher/report", "KOLPEN"},
+      {"/teacher/report/runs.csv", "KOLPEN"},
+      {"/teacher/report/nouns.csv", "runs_reached"},
+      {"/teacher/report/choices.csv", "right_code"},
+      {"/teacher", "id=\"runs\""},
+  };
+  const std::string wrongCookie = "Cookie: lexomar_teacher=" + std::string(32, '0') + "\r\n";
+  const std::string rightCookie = "Cookie: other=1; lexomar_teacher=" + token + "\r\n";
+  // Wrong tries count towards the wait (below), so only some paths get them.
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.target);
+    std::vector<std::string> refusals = {std::string()};
+    if (i < 2) {
+      refusals.push_back(wrongCookie);
+      refusals.push_back("X-Lexomar-Teacher: " + token.substr(1) + "\r\n");
+    }
+    for (const std::string& refused : refusals) {
+      const std::string answer = Get(server, c.target, refused);
+      EXPECT_EQ(StatusOf(answer), 403) << refused;
+      EXPECT_EQ(answer.find(c.marker), std::string::npos) << answer;
+    }
+    for (const std::string& open : {rightCookie, "X-Lexomar-Teacher: " + token + "\r\n"}) {
+      const std::string answer = Get(server, c.target, open);
+      EXPECT_EQ(StatusOf(answer), 200);
+      EXPECT_NE(answer.find(c.marker), std::string::npos) << answer.substr(0, 400);
+    }
+  }
+  // The CSV tables come as downloads.
+  EXPECT_EQ(HeaderOf(Get(server, "/teacher/report/runs.csv", rightCookie), "Content-Disposition"),
+            "attachment; filename=\"runs.csv\"");
+
+  // The sign-in sets the cookie only for the token, and only as the page's script may not read
+  // it and no other site may send it.
+  const std::string post =
+      "POST /teacher/sign-in HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Content-Length: 0\r\nConnection: close\r\n";
+  const std::string signedIn =
+      RawExchange(server.port(), post + "X-Lexomar-Teacher: " + token + "\r\n\r\n");
+  EXPECT_EQ(StatusOf(signedIn), 204);
+  EXPECT_EQ(HeaderOf(signedIn, "Set-Cookie"),
+            "lexomar_teacher=" + token + "; Path=/teacher; HttpOnly; SameSite=Strict");
+  const std::string refused = RawExchange(server.port(), post + "X-Lexomar-Teacher: x\r\n\r\n");
+  EXPECT_EQ(StatusOf(refused), 403);
+  EXPECT_EQ(HeaderOf(refused, "Set-Cookie"), "");
+
+  // The live class opens only with the token and only from a page of this server; the
+  // student's own WebSocket has no word for another run or the folder.
+  const std::string own = "http://127.0.0.1:" + std::to_string(server.port());
+  const auto live = [&](const std::string& origin, const std::string& cookie) {
+    std::string request = HandshakeRequest(server.port(), "/teacher/live", origin);
+    request.insert(request.size() - 2, cookie);
+    RawConnection connection(server.port());
+    connection.send(request);
+    return StatusOf(connection.readFor(1000ms));
+  };
+  EXPECT_EQ(live(own, rightCookie), 101);
+  EXPECT_EQ(live(own, ""), 403);
+  EXPECT_EQ(live(own, wrongCookie), 403);
+  EXPECT_EQ(live("http://elsewhere:8080", rightCookie), 403);
+  student.sendText("stop " + student.sessionId());
+  EXPECT_TRUE(student.pumpUntil([&] { return student.closed(); }, 3s));
+  EXPECT_EQ(server.runProcesses().size(), 1u);
+}
+
+TEST(TeacherPage, TenWrongTriesInAMinuteMakeTheAddressWait) {
+  ServeProcess server(FreshFolder("teacher-wait"));
+  const std::string token = TokenOf(server);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(StatusOf(Get(server, "/teacher/report",
+                           "X-Lexomar-Teacher: wrong" + std::to_string(i) + "\r\n")),
+              403);
+  }
+  // Now even the right token waits, and the answer says for how long.
+  const std::string waiting =
+      Get(server, "/teacher/report", "X-Lexomar-Teacher: " + token + "\r\n");
+  EXPECT_EQ(StatusOf(waiting), 429);
+  const std::string retryAfter = HeaderOf(waiting, "Retry-After");
+  ASSERT_FALSE(retryAfter.empty()) << waiting;
+  EXPECT_GT(std::stoi(retryAfter), 50);
+  EXPECT_LE(std::stoi(retryAfter), 60);
+  // The students are not held up.
+  EXPECT_EQ(StatusOf(Get(server, "/")), 200);
+}
+
+TEST(TeacherPage, TheTokenFileGivesTheTokenAndABadOneStopsTheServer) {
+  const auto folder = FreshFolder("teacher-token-file");
+  const auto tokenFile = folder / "token";
+  const std::string token = "a-token-of-the-teachers-own-1234";
+  std::ofstream(tokenFile) << token << "\n";
+  {
+    std::filesystem::create_directory(folder / "class");
+    ServeProcess server(folder / "class", {"--teacher-token-file", tokenFile.string()});
+    // The token is not printed: it is in the file.
+    EXPECT_EQ(server.teacherUrl().find(token), std::string::npos) << server.teacherUrl();
+    EXPECT_EQ(StatusOf(Get(server, "/teacher/report", "X-Lexomar-Teacher: " + token + "\r\n")),
+              200);
+  }
+  std::ofstream(tokenFile) << "short\n";
+  const ScriptRun refused = RunLexomarCommand(
+      {"serve", "--listen", "127.0.0.1:0", "--teacher-token-file", tokenFile.string()});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.err, "lexomar serve: " + tokenFile.string() +
+                             ": the first line must be the token: 16 to 256 letters, digits "
+                             "or . _ ~ -\n");
+  std::filesystem::remove_all(folder);
+}
+
+// The texts of the live table's first row, joined by "|"; empty while there is none.
+std::string FirstRow(DevtoolsBrowser& browser) {
+  const auto row = browser.evaluate(
+      "(() => { const row = document.querySelector('#runs tbody tr'); return row ? "
+      "[...row.cells].map(c => c.textContent).join('|') : ''; })()");
+  return row.is_string() ? std::string(row.as_string()) : std::string();
+}
+
+TEST(TeacherPage, TheLivePageShowsTheClassAndAStopSavesThatRun) {
+  ServeProcess server(FreshFolder("teacher-live"));
+  ProtocolClient student(server.port());
+  ASSERT_TRUE(student.runScript(SignInScript("KOLPEN", "OPB", 3)));
+  DevtoolsBrowser browser(server.teacherUrl());
+  std::string row;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        row = FirstRow(browser);
+        return row == "KOLPEN|OPB|1|0|in the lesson|Stop";
+      },
+      10s))
+      << row;
+  // The token has left the address, and the page's script cannot read the cookie.
+  EXPECT_EQ(browser.evaluate("location.href").as_string(),
+            "http://127.0.0.1:" + std::to_string(server.port()) + "/teacher");
+  EXPECT_EQ(browser.evaluate("document.cookie").as_string(), "");
+
+  // The teacher is asked first; a "no" leaves the run alone.
+  browser.evaluate(
+      "window.confirm = () => false; "
+      "document.querySelector('#runs tbody tr button').click(); true");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(std::filesystem::exists(server.folder() / "BKOLPEN.VK1"));
+  browser.evaluate(
+      "window.confirm = () => true; "
+      "document.querySelector('#runs tbody tr button').click(); true");
+  EXPECT_TRUE(student.awaitText("YOUR CHOICE", 5s)) << student.screenText();
+  EXPECT_TRUE(
+      WaitFor([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|saved|Stop"; }, 5s))
+      << FirstRow(browser);
+  // The student's page goes: the run is shown as disconnected, then the report has its file.
+  student.drop();
+  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|disconnected|Stop"; }, 5s))
+      << FirstRow(browser);
+  browser.evaluate("document.getElementById('refresh').click(); true");
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const auto text =
+            browser.evaluate("document.getElementById('report').contentDocument.body.textContent");
+        return text.is_string() &&
+               std::string(text.as_string()).find("KOLPEN") != std::string::npos;
+      },
+      5s));
+  if (const char* picture = std::getenv("LEXOMAR_TEACHER_PICTURE")) {
+    std::ofstream(picture, std::ios::binary) << browser.screenshotPng();
+  }
+}
+
+TEST(TeacherPage, WithoutTheTokenThePageOnlySaysWhoseItIs) {
+  ServeProcess server(FreshFolder("teacher-refused"));
+  ProtocolClient student(server.port());
+  ASSERT_TRUE(student.runScript(SignInScript("KOLPEN", "OPB", 3)));
+  const std::string page = "http://127.0.0.1:" + std::to_string(server.port()) + "/teacher";
+  struct Case {
+    std::string url;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {page, "This page is the teacher's."},
+      {page + "#token=" + std::string(32, 'f'), "The token is wrong."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    DevtoolsBrowser browser(c.url);
+    std::string shown;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const auto text = browser.evaluate(
+              "document.getElementById('message') && "
+              "document.getElementById('message').textContent");
+          shown = text.is_string() ? std::string(text.as_string()) : "";
+          return shown.starts_with(c.message);
+        },
+        10s))
+        << shown;
+    EXPECT_TRUE(browser.evaluate("document.getElementById('runs') === null").as_bool());
+    EXPECT_EQ(browser.evaluate("document.body.textContent").as_string().find("KOLPEN"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace lexomar::test

@@ -1,0 +1,242 @@
+// The rules of the teacher's pages on their own: which requests are the teacher's, where the
+// token is taken from, how wrong tries make an address wait, the token file, and the run's
+// progress message.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/browser/browser_channel.h"
+#include "server/teacher_desk.h"
+#include "server/teacher_gate.h"
+#include "server/teacher_routes.h"
+#include "server/teacher_token.h"
+#include "support/script_run.h"
+
+namespace lexomar {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(TeacherRules, OnlyTheTeachersPathsAreTheTeachers) {
+  struct Case {
+    std::string target;
+    bool isGet;
+    bool isPost;
+    bool upgrade;
+    std::optional<TeacherRoute> route;
+    CsvTable table = CsvTable::kRuns;
+  };
+  const std::vector<Case> cases = {
+      {"/teacher", true, false, false, TeacherRoute::kPage},
+      {"/teacher", false, true, false, TeacherRoute::kMethodNotAllowed},
+      {"/teacher", true, false, true, TeacherRoute::kMethodNotAllowed},
+      {"/teacher/sign-in", false, true, false, TeacherRoute::kSignIn},
+      {"/teacher/sign-in", true, false, false, TeacherRoute::kMethodNotAllowed},
+      {"/teacher/live", true, false, true, TeacherRoute::kLive},
+      {"/teacher/live", true, false, false, TeacherRoute::kMethodNotAllowed},
+      {"/teacher/report", true, false, false, TeacherRoute::kReport},
+      {"/teacher/report/runs.csv", true, false, false, TeacherRoute::kCsv, CsvTable::kRuns},
+      {"/teacher/report/nouns.csv", true, false, false, TeacherRoute::kCsv, CsvTable::kNouns},
+      {"/teacher/report/choices.csv", true, false, false, TeacherRoute::kCsv, CsvTable::kChoices},
+      {"/teacher/report/choices.csv", false, true, false, TeacherRoute::kMethodNotAllowed},
+      {"/teacher/report/other.csv", true, false, false, TeacherRoute::kNotFound},
+      {"/teacher/report/.csv", true, false, false, TeacherRoute::kNotFound},
+      {"/teacher/report/../runs.csv", true, false, false, TeacherRoute::kNotFound},
+      {"/teacher/", true, false, false, TeacherRoute::kNotFound},
+      {"/teacher?token=x", true, false, false, TeacherRoute::kNotFound},
+      // Not the teacher's at all: the student's routes answer these.
+      {"/teachers", true, false, false, std::nullopt},
+      {"/", true, false, false, std::nullopt},
+      {"/session", true, false, true, std::nullopt},
+      {"/Teacher", true, false, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const auto choice = ChooseTeacherRoute(c.target, c.isGet, c.isPost, c.upgrade);
+    ASSERT_EQ(choice.has_value(), c.route.has_value());
+    if (!choice) continue;
+    EXPECT_EQ(choice->route, *c.route);
+    if (choice->route == TeacherRoute::kCsv) {
+      EXPECT_EQ(choice->table, c.table);
+    }
+  }
+}
+
+TEST(TeacherRules, TheTokenComesFromTheHeaderElseFromItsCookie) {
+  struct Case {
+    std::string header;
+    std::string cookies;
+    std::string token;
+  };
+  const std::vector<Case> cases = {
+      {"abc", "lexomar_teacher=def", "abc"},
+      {"", "lexomar_teacher=def", "def"},
+      {"", "a=1; lexomar_teacher=def; b=2", "def"},
+      {"", "a=1;lexomar_teacher = def ", "def"},
+      {"", "xlexomar_teacher=def", ""},
+      {"", "lexomar_teacherx=def", ""},
+      {"", "lexomar_teacher", ""},
+      {"", "", ""},
+      {"  abc  ", "", "abc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TeacherTokenOf(c.header, c.cookies), c.token) << c.header << " / " << c.cookies;
+  }
+}
+
+TEST(TeacherRules, TokensAreTheSameOnlyWhenEveryCharacterIs) {
+  const std::string token = "0123456789abcdef0123456789abcdef";
+  struct Case {
+    std::string given;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {token, true},
+      {token.substr(0, 31), false},
+      {token + "0", false},
+      {"1" + token.substr(1), false},
+      {token.substr(0, 31) + "e", false},
+      {"", false},
+      {std::string(32, '\0'), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SameToken(c.given, token), c.same) << c.given;
+}
+
+TEST(TeacherRules, NewTokensAre128RandomBitsInHex) {
+  std::string error;
+  const auto first = NewTeacherToken(error);
+  const auto second = NewTeacherToken(error);
+  ASSERT_TRUE(first && second) << error;
+  EXPECT_EQ(first->size(), 32u);
+  EXPECT_EQ(first->find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(*first, *second);
+}
+
+TEST(TeacherRules, AddressesThatGuessWaitAndOthersDoNot) {
+  TeacherGate gate("0123456789abcdef");
+  const auto start = TeacherGate::Clock::time_point{} + 1000s;
+  using Answer = TeacherGate::Answer;
+  // A visit without a token is no try.
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(gate.check("10.0.0.1", "", start).answer, Answer::kRefused);
+  }
+  EXPECT_EQ(gate.check("10.0.0.1", "0123456789abcdef", start).answer, Answer::kOpen);
+  // Nine wrong tries, the oldest more than a minute before the tenth: no wait.
+  gate.check("10.0.0.2", "wrong", start);
+  for (int i = 0; i < 8; ++i) gate.check("10.0.0.2", "wrong", start + 30s);
+  EXPECT_EQ(gate.check("10.0.0.2", "wrong", start + 61s).answer, Answer::kRefused);
+  EXPECT_EQ(gate.check("10.0.0.2", "0123456789abcdef", start + 61s).answer, Answer::kOpen);
+  // Ten within the minute: the address waits, even with the right token, for a minute.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(gate.check("10.0.0.3", "wrong", start + 1s * i).answer, Answer::kRefused);
+  }
+  const auto waiting = gate.check("10.0.0.3", "0123456789abcdef", start + 10s);
+  EXPECT_EQ(waiting.answer, Answer::kWaiting);
+  EXPECT_EQ(waiting.retryAfter, 59s);
+  EXPECT_EQ(gate.check("10.0.0.3", "", start + 30s).answer, Answer::kWaiting);
+  // Another address is not held up by it.
+  EXPECT_EQ(gate.check("10.0.0.4", "0123456789abcdef", start + 10s).answer, Answer::kOpen);
+  EXPECT_EQ(gate.check("10.0.0.3", "0123456789abcdef", start + 69s).answer, Answer::kOpen);
+}
+
+TEST(TeacherRules, ATokenFileGivesItsFirstLineOrSaysWhatIsWrong) {
+  const auto folder = test::FreshFolder("teacher-token-file");
+  struct Case {
+    std::string name;
+    std::string content;
+    std::optional<std::string> token;
+    std::string error;  // a part of the error
+  };
+  const std::string good = "Class-7b.token_of~the.teacher";
+  const std::vector<Case> cases = {
+      {"plain", good, good, ""},
+      {"line", good + "\n", good, ""},
+      {"crlf", good + "\r\nmore\n", good, ""},
+      {"short", "abc\n", std::nullopt, "16 to 256"},
+      {"blank", "a token with blanks\n", std::nullopt, "16 to 256"},
+      {"empty", "", std::nullopt, "16 to 256"},
+      {"long", std::string(2000, 'a'), std::nullopt, "longer than 1024 bytes"},
+      {"quote", "0123456789abcdef\";x\n", std::nullopt, "16 to 256"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = folder / c.name;
+    std::ofstream(file, std::ios::binary) << c.content;
+    std::string error;
+    const auto token = ReadTeacherTokenFile(file, error);
+    EXPECT_EQ(token, c.token);
+    if (!c.token) {
+      EXPECT_NE(error.find(file.string() + ": "), std::string::npos) << error;
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(ReadTeacherTokenFile(folder / "missing", error));
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+  std::filesystem::remove_all(folder);
+}
+
+TEST(TeacherRules, ProgressMessagesCarryTheRunsStateWhole) {
+  const std::vector<RunProgress> progresses = {
+      {},
+      {"KOLPEN", "OPB", 7, -3, RunState::kInLesson},
+      {"\x81\xe1", "", 0, 0, RunState::kStopping},
+      {std::string(80, 'A'), std::string(80, 'B'), 40, 120, RunState::kSaved},
+  };
+  for (const auto& progress : progresses) {
+    EXPECT_EQ(channel::UnpackProgress(channel::PackProgress(progress)), progress)
+        << progress.loginName;
+  }
+  // Names too long for the message are cut, never lost into the next field.
+  const RunProgress tooLong{std::string(100, 'A'), "OPB", 1, 1, RunState::kInLesson};
+  const auto cut = channel::UnpackProgress(channel::PackProgress(tooLong));
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->loginName, std::string(80, 'A'));
+  EXPECT_EQ(cut->classSection, "OPB");
+  const std::vector<std::string> broken = {
+      "",
+      "P",
+      "P9\n0\nA\nB\n",
+      "P1x\n0\nA\nB\n",
+      "P1\n\nA\nB\n",
+      "P1\n-1\n0\nA\nB\n",
+      "P1\n1\n0\nA\n",
+      "P1\n1\n0\nA\nB\nC",
+      "F1\n1\n0\nA\nB\n",
+      "P1\n1\n99999999999999999999\nA\nB\n",
+  };
+  for (const auto& message : broken) {
+    EXPECT_FALSE(channel::UnpackProgress(message)) << message;
+  }
+}
+
+TEST(TeacherRules, StatesAreNamedAsThePageShowsThem) {
+  struct Case {
+    RunState state;
+    bool shown;
+    bool ended;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {RunState::kSigningIn, true, false, "signing in"},
+      {RunState::kInLesson, true, false, "in the lesson"},
+      {RunState::kStopping, true, false, "stopped"},
+      {RunState::kSaved, true, false, "saved"},
+      {RunState::kInLesson, false, false, "disconnected"},
+      {RunState::kSaved, false, true, "saved"},
+      {RunState::kInLesson, false, true, "ended"},
+      {RunState::kSigningIn, true, true, "ended"},
+  };
+  for (const auto& c : cases) {
+    RunProgress progress;
+    progress.state = c.state;
+    EXPECT_EQ(StateName(progress, c.shown, c.ended), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace lexomar

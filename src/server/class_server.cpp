@@ -9,6 +9,7 @@
 #include <memory>
 #include <variant>
 
+#include "server/connection_limits.h"
 #include "server/http_session.h"
 #include "server/run_registry.h"
 #include "server/serve_options.h"
@@ -26,8 +27,10 @@ constexpr auto kStopTime = std::chrono::seconds(20);
 
 class ClassServer {
  public:
-  ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs, TeacherDesk& desk)
+  ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs, TeacherDesk& desk,
+              ConnectionLimits& limits)
       : io_(io),
+        limits_(limits),
         acceptor_(std::move(acceptor)),
         runs_(runs),
         desk_(desk),
@@ -45,7 +48,14 @@ class ClassServer {
   void acceptNext() {
     acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
       if (!acceptor_.is_open()) return;
-      if (!error) std::make_shared<HttpSession>(std::move(socket), runs_, desk_)->start();
+      if (!error) {
+        boost::system::error_code peerError;
+        const auto peer = socket.remote_endpoint(peerError);
+        // Past its limit a connection is closed at once: it gets nothing, not even a wait.
+        if (auto slot = peerError ? nullptr : limits_.take(peer.address().to_string())) {
+          std::make_shared<HttpSession>(std::move(socket), runs_, desk_, std::move(slot))->start();
+        }
+      }
       acceptNext();
     });
   }
@@ -76,6 +86,7 @@ class ClassServer {
   }
 
   asio::io_context& io_;
+  ConnectionLimits& limits_;
   tcp::acceptor acceptor_;
   RunRegistry& runs_;
   TeacherDesk& desk_;
@@ -147,7 +158,8 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, options.maxSessions,
                    options.keep);
   TeacherDesk desk(TeacherGate(std::move(*token)), folder, runs);
-  ClassServer server(io, std::move(acceptor), runs, desk);
+  ConnectionLimits limits(options.maxPerAddress, options.maxConnections);
+  ClassServer server(io, std::move(acceptor), runs, desk, limits);
   server.start();
   if (address.is_unspecified()) {
     std::cout << "LEXOMAR serves the class on every network of this machine, port " << bound.port()

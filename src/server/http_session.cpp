@@ -46,8 +46,9 @@ http::response<http::string_body> Plain(http::status status, unsigned version) {
 }
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk)
-    : stream_(std::move(socket)), runs_(runs), desk_(desk) {
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
+                         std::shared_ptr<void> slot)
+    : stream_(std::move(socket)), runs_(runs), desk_(desk), slot_(std::move(slot)) {
   // A frame goes out at once, whole: without this the last part of it would wait for the
   // acknowledgement of the part before it, which a client may hold back for tens of milliseconds.
   beast::error_code ignored;
@@ -124,7 +125,9 @@ void HttpSession::openSession(const http::request<http::empty_body>& request,
       return;
     }
   }
-  std::make_shared<StudentSocket>(std::move(stream_), std::move(run))->accept(request);
+  const auto socket = std::make_shared<StudentSocket>(std::move(stream_), std::move(run));
+  socket->holdSlot(std::move(slot_));
+  socket->accept(request);
 }
 
 void HttpSession::send(Response response, bool keepAlive) {

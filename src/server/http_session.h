@@ -23,7 +23,9 @@ inline constexpr std::size_t kLargestRequestHeaderBytes = 8 * 1024;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk);
+  // `slot` is the connection's place under the limits, held for as long as it is open.
+  HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
+              std::shared_ptr<void> slot);
   void start() { readRequest(); }
 
  private:
@@ -45,6 +47,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
   RunRegistry& runs_;
   TeacherDesk& desk_;
+  std::shared_ptr<void> slot_;
   std::array<char, 4096> discard_{};
 };
 

@@ -113,7 +113,7 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
         send(Plain(http::status::forbidden, version), false);
         return;
       }
-      std::make_shared<TeacherSocket>(std::move(stream_), desk_)->accept(request);
+      std::make_shared<TeacherSocket>(std::move(stream_), desk_, std::move(slot_))->accept(request);
       return;
     case TeacherRoute::kReport:
     case TeacherRoute::kCsv: {

@@ -29,6 +29,9 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
   // Completes the handshake of `request`, then shows the run.
   void accept(const boost::beast::http::request<boost::beast::http::empty_body>& request);
 
+  // The connection's place under the limits, given back with the socket.
+  void holdSlot(std::shared_ptr<void> slot) { slot_ = std::move(slot); }
+
   void showFrame(std::shared_ptr<const std::string> frame) override;
   void showText(std::string text) override;
   void runEnded(int status) override;
@@ -56,6 +59,7 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
   bool closing_ = false;
   bool detached_ = false;
   boost::beast::websocket::close_reason closeReason_;
+  std::shared_ptr<void> slot_;
 };
 
 }  // namespace lexomar

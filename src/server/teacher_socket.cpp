@@ -9,8 +9,9 @@ namespace lexomar {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
-TeacherSocket::TeacherSocket(beast::tcp_stream stream, TeacherDesk& desk)
-    : socket_(std::move(stream)), desk_(desk) {}
+TeacherSocket::TeacherSocket(beast::tcp_stream stream, TeacherDesk& desk,
+                             std::shared_ptr<void> slot)
+    : socket_(std::move(stream)), desk_(desk), slot_(std::move(slot)) {}
 
 void TeacherSocket::accept(const beast::http::request<beast::http::empty_body>& request) {
   beast::get_lowest_layer(socket_).expires_never();

@@ -20,7 +20,8 @@ inline constexpr std::size_t kLargestTeacherMessageBytes = 64;
 
 class TeacherSocket final : public BoardViewer, public std::enable_shared_from_this<TeacherSocket> {
  public:
-  TeacherSocket(boost::beast::tcp_stream stream, TeacherDesk& desk);
+  // `slot` is the connection's place under the limits.
+  TeacherSocket(boost::beast::tcp_stream stream, TeacherDesk& desk, std::shared_ptr<void> slot);
 
   void accept(const boost::beast::http::request<boost::beast::http::empty_body>& request);
   void showBoard(std::shared_ptr<const std::string> board) override;
@@ -35,6 +36,7 @@ class TeacherSocket final : public BoardViewer, public std::enable_shared_from_t
   std::shared_ptr<const std::string> waiting_;  // the board not yet on its way
   std::shared_ptr<const std::string> writing_;  // the board on its way
   bool open_ = false;
+  std::shared_ptr<void> slot_;
 };
 
 }  // namespace lexomar

@@ -12,6 +12,7 @@
 #include "support/screen_compare.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
+#include "support/tmux_session.h"
 
 namespace lexomar::test {
 namespace {
@@ -226,6 +227,32 @@ TEST(HeadlessRun, HelpTellsTheScript) {
   // Read in a terminal of 80 columns: no line passes them.
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// Every help text and the refusal of an unknown option read in a terminal of 80 columns: no
+// line passes them, and a control byte typed into an option stays escaped.
+TEST(HeadlessRun, HelpTextsAndRefusalsFitIn80Columns) {
+  const std::string longOption = "--" + std::string(120, 'x');
+  const std::vector<std::string> commands = {
+      "--help",
+      "report --help",
+      "serve --help",
+      ShellQuoted("--colour\x1b[31m\x01"),
+      ShellQuoted(longOption),
+  };
+  for (const std::string& arguments : commands) {
+    const std::string output =
+        ShellOutput(ShellQuoted(LEXOMAR_BINARY) + " " + arguments + " 2>&1 < /dev/null");
+    EXPECT_FALSE(output.empty()) << arguments;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 80u) << arguments << ": " << line;
+      for (const char c : line) {
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t')
+            << arguments << ": " << line;
+      }
+    }
+  }
 }
 
 }  // namespace

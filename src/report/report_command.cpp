@@ -21,20 +21,21 @@ constexpr int kExitBadCommandLine = 2;
 constexpr std::string_view kUsage =
     "Usage: lexomar report [OPTIONS] [PATH...]\n"
     "\n"
-    "The class report: every run of the drill that left a scores file, the scores, the hardest\n"
-    "nouns and the choices of the class. Each PATH is a scores file or a folder; in a folder it\n"
-    "reads the files whose names end in .VK1 and their numbered backups (NAME.VK1.~N~). With no\n"
-    "PATH, the current folder. The files are only read, never changed.\n"
+    "The class report: every run of the drill that left a scores file, the scores,\n"
+    "the hardest nouns and the choices of the class. Each PATH is a scores file or a\n"
+    "folder; in a folder it reads the files whose names end in .VK1 and their\n"
+    "numbered backups (NAME.VK1.~N~). With no PATH, the current folder. The files\n"
+    "are only read, never changed.\n"
     "\n"
     "  --recursive     read the scores files of every sub-folder too\n"
-    "  --csv TABLE     one table as CSV on standard output instead of the text report:\n"
-    "                  runs, nouns or choices\n"
+    "  --csv TABLE     one table as CSV on standard output instead of the text\n"
+    "                  report: runs, nouns or choices\n"
     "  --html FILE     also write the report as one self-contained HTML page to FILE\n"
     "  --help          show this text\n"
     "\n"
-    "A file that is not a whole scores file is left out with one line on standard error,\n"
-    "FILE: line N: what is wrong. Exit status: 0 when at least one file was read, 1 when none\n"
-    "was, 2 for a bad command line.\n";
+    "A file that is not a whole scores file is left out with one line on standard\n"
+    "error, FILE: line N: what is wrong. Exit status: 0 when at least one file was\n"
+    "read, 1 when none was, 2 for a bad command line.\n";
 
 struct Options {
   bool recursive = false;

@@ -279,7 +279,10 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
     } else if (argument == "--terminal") {
       chosen = FrontendChoice::kTerminal;
     } else {
-      std::cerr << "lexomar: unknown option " << argument << " (see lexomar --help)\n";
+      // Quoted with its control bytes escaped and cut short, so that a stray escape sequence
+      // cannot change the terminal and the message stays on one line.
+      std::cerr << "lexomar: unknown option " << QuotedForMessage(argument)
+                << " (see lexomar --help)\n";
       return kExitBadScript;
     }
     if (choice != FrontendChoice::kAutomatic && choice != chosen) {

@@ -1,0 +1,43 @@
+// What reaches the teacher's side from outside, any bytes: the target of a request, the token's
+// header and cookies, and a run's progress message. Nothing reads past its input; a token taken
+// from the cookies is a part of them; a progress message that is taken packs back to itself.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/browser/browser_channel.h"
+#include "server/teacher_gate.h"
+#include "server/teacher_routes.h"
+
+namespace {
+
+void Check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "teacher request: %s\n", what);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A copy of exactly the input's bytes, so that the sanitizer sees any read beyond them.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view input(bytes);
+
+  const auto route = lexomar::ChooseTeacherRoute(input, true, false, false);
+  Check(!route || input.starts_with("/teacher"), "took a path outside /teacher");
+
+  const std::string_view token = lexomar::TeacherTokenOf({}, input);
+  Check(token.empty() || (token.data() >= input.data() &&
+                          token.data() + token.size() <= input.data() + input.size()),
+        "gave a token from outside the cookies");
+  Check(token.find(';') == std::string_view::npos, "gave a token across cookies");
+
+  if (const auto progress = lexomar::channel::UnpackProgress(input)) {
+    Check(lexomar::channel::PackProgress(*progress) == input, "a progress message changed");
+    Check(size <= lexomar::channel::kLargestMessageBytes, "took a message over the limit");
+  }
+  return 0;
+}

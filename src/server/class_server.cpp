@@ -157,7 +157,7 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   const tcp::endpoint bound = acceptor.local_endpoint();
   RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, options.maxSessions,
                    options.keep);
-  TeacherDesk desk(TeacherGate(std::move(*token)), folder, runs);
+  TeacherDesk desk(io, TeacherGate(std::move(*token)), folder, runs);
   ConnectionLimits limits(options.maxPerAddress, options.maxConnections);
   ClassServer server(io, std::move(acceptor), runs, desk, limits);
   server.start();

@@ -1,6 +1,7 @@
 #include "server/teacher_desk.h"
 
 #include <algorithm>
+#include <boost/asio/post.hpp>
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
@@ -48,8 +49,9 @@ std::string_view StateName(const RunProgress& progress, bool shown, bool ended) 
   return "signing in";
 }
 
-TeacherDesk::TeacherDesk(TeacherGate gate, std::filesystem::path folder, RunRegistry& runs)
-    : gate_(std::move(gate)), folder_(std::move(folder)), runs_(runs) {
+TeacherDesk::TeacherDesk(boost::asio::io_context& io, TeacherGate gate,
+                         std::filesystem::path folder, RunRegistry& runs)
+    : io_(io), gate_(std::move(gate)), folder_(std::move(folder)), runs_(runs) {
   runs_.onChanged = [this] { boardChanged(); };
 }
 
@@ -81,8 +83,16 @@ bool TeacherDesk::stopRun(std::string_view id) {
 }
 
 void TeacherDesk::boardChanged() {
+  if (boardDue_) return;
   std::erase_if(viewers_, [](const auto& weak) { return weak.expired(); });
   if (viewers_.empty()) return;
+  boardDue_ = true;
+  // The desk outlives the loop that runs this; once the loop is over it is dropped unrun.
+  boost::asio::post(io_, [this] { sendBoard(); });
+}
+
+void TeacherDesk::sendBoard() {
+  boardDue_ = false;
   const auto shared = std::make_shared<const std::string>(board());
   for (const auto& weak : viewers_) {
     if (const auto viewer = weak.lock()) viewer->showBoard(shared);

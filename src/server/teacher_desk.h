@@ -2,6 +2,7 @@
 // and the teacher's open live pages, which get the class's board whenever it changes.
 #pragma once
 
+#include <boost/asio/io_context.hpp>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,7 +27,8 @@ std::string_view StateName(const RunProgress& progress, bool shown, bool ended);
 
 class TeacherDesk {
  public:
-  TeacherDesk(TeacherGate gate, std::filesystem::path folder, RunRegistry& runs);
+  TeacherDesk(boost::asio::io_context& io, TeacherGate gate, std::filesystem::path folder,
+              RunRegistry& runs);
   ~TeacherDesk() { runs_.onChanged = nullptr; }
   TeacherDesk(const TeacherDesk&) = delete;
   TeacherDesk& operator=(const TeacherDesk&) = delete;
@@ -42,8 +44,12 @@ class TeacherDesk {
   bool stopRun(std::string_view id);
 
  private:
+  // Many changes at once (a class answering together) make one new board, not one each.
   void boardChanged();
+  void sendBoard();
 
+  boost::asio::io_context& io_;
+  bool boardDue_ = false;
   TeacherGate gate_;
   std::filesystem::path folder_;
   RunRegistry& runs_;

@@ -211,9 +211,10 @@ int main(int argc, char** argv) {
                       ("lexomar-class-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   lexomar::test::ChildOptions options;
-  options.arguments = {
-      LEXOMAR_BINARY, "serve",         "--listen",       "127.0.0.1:0",
-      "--folder",     folder.string(), "--max-sessions", std::to_string(students + 10)};
+  options.arguments = {LEXOMAR_BINARY, "serve", "--listen", "127.0.0.1:0", "--folder",
+                       folder.string(), "--max-sessions", std::to_string(students + 10),
+                       // Every student comes from the loopback: one address.
+                       "--max-per-address", std::to_string(2 * students + 10)};
   options.input = lexomar::test::ChildStream::kNull;
   options.error = lexomar::test::ChildStream::kInherit;
   lexomar::test::ChildProcess server(options);

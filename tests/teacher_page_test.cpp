@@ -271,3 +271,24 @@ TEST(TeacherPage, WithoutTheTokenThePageOnlySaysWhoseItIs) {
 
 }  // namespace
 }  // namespace lexomar::test
+
+namespace lexomar::test {
+namespace {
+
+TEST(TeacherPage, ARunSavedWhenItsPageStayedAwayShowsAsSaved) {
+  ServeProcess server(FreshFolder("teacher-kept"), {"--keep", "1"});
+  ProtocolClient student(server.port());
+  ASSERT_TRUE(student.runScript(SignInScript("KOLPEN", "OPB", 3)));
+  DevtoolsBrowser browser(server.teacherUrl());
+  EXPECT_TRUE(
+      WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|in the lesson|Stop"; }, 10s))
+      << FirstRow(browser);
+  student.drop();
+  // The server stops the run after the keep time; the run saves and says so before it ends.
+  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|saved|"; }, 10s))
+      << FirstRow(browser);
+  EXPECT_TRUE(std::filesystem::exists(server.folder() / "BKOLPEN.VK1"));
+}
+
+}  // namespace
+}  // namespace lexomar::test

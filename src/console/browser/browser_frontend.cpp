@@ -49,13 +49,14 @@ void BrowserFrontend::receive() {
     pending_.push(FrontendEvent::Quit());
   }
   std::uint8_t message[16];
-  while (!stopped_) {
+  while (!stopped_ && !quitAsked_) {
     const ssize_t size = recv(channel_, message, sizeof message, MSG_DONTWAIT);
     if (size < 0 && errno == EINTR) continue;
     if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
     if (size <= 0 || message[0] == channel::kQuit) {
       // Asked to stop, or the server has gone away: either way nobody sees this run any more.
-      stopped_ = true;
+      // A server that asked still reads what the run says last: the progress after its save.
+      (size <= 0 ? stopped_ : quitAsked_) = true;
       pending_.push(FrontendEvent::Quit());
       return;
     }
@@ -98,7 +99,7 @@ std::optional<FrontendEvent> BrowserFrontend::waitEvent(Counts deadline, WaitKin
     Counts wakeAt = deadline;
     sendFrameIfDue(wakeAt);
     if (const auto next = pending_.take()) return next;
-    if (stopped_) return FrontendEvent::Quit();  // nothing can come any more
+    if (stopped_ || quitAsked_) return FrontendEvent::Quit();  // nothing can come any more
     const int sleepMs = clock_.millisecondsUntil(wakeAt, kLongestSleepMs);
     if (sleepMs == 0) {
       if (clock_.now() >= deadline) return std::nullopt;

@@ -52,7 +52,8 @@ class BrowserFrontend final : public Frontend {
   RealtimeClock clock_;
   SignalHandlers signals_;
   PendingEvents pending_;
-  bool stopped_ = false;  // asked to stop, or the server is gone
+  bool stopped_ = false;    // the server is gone: nothing goes to it any more
+  bool quitAsked_ = false;  // the server asked the run to stop
   std::uint64_t sentVersion_ = 0;
   bool frameSent_ = false;
   Counts lastFrameAt_ = 0;

@@ -153,8 +153,7 @@ TEST(BrowserPage, ShowsTheScreensOfAHeadlessRunAndF10ByItsButtonWritesTheScores)
     DevtoolsBrowser browser("http://127.0.0.1:" + std::to_string(server.port()) + "/");
     EXPECT_TRUE(RunInBrowser(browser, signIn, headless.folder));
     // A reload takes up the same run: the typed name is still there, and the run goes on.
-    browser.evaluate("location.reload()");
-    std::this_thread::sleep_for(500ms);
+    browser.reload();
     EXPECT_TRUE(RunInBrowser(browser, "png login.png\n", headless.folder));
     EXPECT_TRUE(RunInBrowser(browser, toTheAnswers, headless.folder));
     // The README's picture of the page (tools/make-pictures.sh asks for it).

@@ -186,6 +186,20 @@ std::string FirstRow(DevtoolsBrowser& browser) {
   return row.is_string() ? std::string(row.as_string()) : std::string();
 }
 
+// The first row's stop button clicked with the teacher's answer to the question before it; false
+// while there is no row to click (the table is drawn anew with every change).
+bool ClickStop(DevtoolsBrowser& browser, const std::string& answer) {
+  return WaitFor(
+      [&] {
+        const auto clicked = browser.evaluate(
+            "window.confirm = () => " + answer +
+            "; (() => { const b = document.querySelector('#runs tbody tr button'); if (!b) "
+            "return false; b.click(); return true; })()");
+        return clicked.is_bool() && clicked.as_bool();
+      },
+      5s);
+}
+
 TEST(TeacherPage, TheLivePageShowsTheClassAndAStopSavesThatRun) {
   ServeProcess server(FreshFolder("teacher-live"));
   ProtocolClient student(server.port());
@@ -205,14 +219,10 @@ TEST(TeacherPage, TheLivePageShowsTheClassAndAStopSavesThatRun) {
   EXPECT_EQ(browser.evaluate("document.cookie").as_string(), "");
 
   // The teacher is asked first; a "no" leaves the run alone.
-  browser.evaluate(
-      "window.confirm = () => false; "
-      "document.querySelector('#runs tbody tr button').click(); true");
+  EXPECT_TRUE(ClickStop(browser, "false"));
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(std::filesystem::exists(server.folder() / "BKOLPEN.VK1"));
-  browser.evaluate(
-      "window.confirm = () => true; "
-      "document.querySelector('#runs tbody tr button').click(); true");
+  EXPECT_TRUE(ClickStop(browser, "true"));
   EXPECT_TRUE(student.awaitText("YOUR CHOICE", 5s)) << student.screenText();
   EXPECT_TRUE(
       WaitFor([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
@@ -226,7 +236,9 @@ TEST(TeacherPage, TheLivePageShowsTheClassAndAStopSavesThatRun) {
   EXPECT_TRUE(WaitFor(
       [&] {
         const auto text =
-            browser.evaluate("document.getElementById('report').contentDocument.body.textContent");
+            // The frame has no body while its page loads.
+            browser.evaluate(
+                "document.getElementById('report').contentDocument?.body?.textContent");
         return text.is_string() &&
                std::string(text.as_string()).find("KOLPEN") != std::string::npos;
       },

@@ -127,20 +127,37 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
   call("Page.enable", {});
   call("Runtime.enable", {});
   // The new page is opened before it has loaded: wait for it.
-  const auto loaded = std::chrono::steady_clock::now() + kStartLimit;
-  const auto isLoaded = [this] {
-    const json::value answer =
-        evaluate("document.readyState === 'complete' && location.href !== 'about:blank'");
-    return answer.is_bool() && answer.as_bool();
-  };
-  while (!isLoaded()) {
-    if (std::chrono::steady_clock::now() >= loaded) {
-      stopProcesses();
-      std::filesystem::remove_all(profile_);
-      throw std::runtime_error("the page did not load: " + url);
+  try {
+    waitUntil("document.readyState === 'complete' && location.href !== 'about:blank'",
+              "the page did not load: " + url);
+  } catch (...) {
+    stopProcesses();
+    std::filesystem::remove_all(profile_);
+    throw;
+  }
+}
+
+void DevtoolsBrowser::waitUntil(const std::string& expression, const std::string& what) {
+  const auto until = std::chrono::steady_clock::now() + kStartLimit;
+  for (;;) {
+    try {
+      const json::value answer = evaluate(expression);
+      if (answer.is_bool() && answer.as_bool()) return;
+    } catch (const std::runtime_error&) {
+      // Between two documents the page has no context to evaluate in: ask again.
     }
+    if (std::chrono::steady_clock::now() >= until) throw std::runtime_error(what);
     std::this_thread::sleep_for(50ms);
   }
+}
+
+void DevtoolsBrowser::reload() {
+  // The old page's document stays "complete" until the new one replaces it: a mark set on the
+  // old page tells the two apart.
+  evaluate("window.lexomarOldPage = true");
+  call("Page.reload", {});
+  waitUntil("window.lexomarOldPage !== true && document.readyState === 'complete'",
+            "the page did not load again");
 }
 
 DevtoolsBrowser::~DevtoolsBrowser() {

@@ -35,12 +35,16 @@ class DevtoolsBrowser {
   boost::json::value evaluate(const std::string& expression);
   // A key pressed and let go, as the keyboard gives it.
   void press(Key key);
+  // Loads the page again, as the reload button does, and waits until the new page has loaded.
+  void reload();
   // A left click at the middle of the element with this id.
   void click(const std::string& elementId);
   // The page as a PNG.
   std::string screenshotPng();
 
  private:
+  // Waits until `expression` is true in the page; throws, naming `what`, past the start limit.
+  void waitUntil(const std::string& expression, const std::string& what);
   // Sends a command to the page's session and waits for its answer.
   boost::json::value call(const std::string& method, boost::json::object params,
                           bool toPage = true);

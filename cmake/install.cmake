@@ -96,6 +96,6 @@ if(LEXOMAR_TESTS)
     add_test(NAME ${check} COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/${check}_test.sh
       ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_VERSION}
       "${lexomar_frontends}")
-    set_tests_properties(${check} PROPERTIES TIMEOUT 300)
+    set_tests_properties(${check} PROPERTIES LABELS install TIMEOUT 300)
   endforeach()
 endif()

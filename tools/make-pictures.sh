@@ -28,7 +28,7 @@ png $top/docs/spelling.png
 SCRIPT
 
 # The student page of `lexomar serve` in headless Chromium, from the browser test's run.
-tests="$(dirname "$binary")/tests/lexomar_tests"
+tests="$(dirname "$binary")/tests/lexomar_browser_tests"
 if [ -x "$tests" ] && [ -x /usr/bin/chromium ]; then
   LEXOMAR_PAGE_PICTURE="$top/docs/browser.png" "$tests" \
     --gtest_filter='BrowserPage.*' > /dev/null

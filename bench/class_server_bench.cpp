@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A class of students at `lexomar serve` on this machine: the built lexomar serves on the
 // loopback, and STUDENTS WebSocket clients (default 100), all at once, sign in and answer the
 // first two nouns as a student's page does. Measured: the time from a typed key to the frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A class at `lexomar serve` for a long while, with the teacher's live page open: STUDENTS
 // simulated students (default 100) at once, each over and over signing in, beginning the lesson
 // and ending it in one of four ways: F10 and the teacher's choice 1; a lost connection taken up

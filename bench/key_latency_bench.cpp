@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a key to the frame that shows what it did, while the marker runs: in the window (SDL's
 // offscreen driver, the drill run in this process; from the key event's arrival in SDL's queue
 // to the painted and presented frame) and in the terminal (the built lexomar on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole lesson in real time: the real program runs a key script that signs in and answers
 // all 95 nouns right at the first try, on the headless front-end, several times over; each run
 // goes on to the stop screen, the scores file and the teacher's menu, where the script ends. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report over a large class: makes scores files of varied runs (some stopped part way,
 // in the middle of a step too), then times `lexomar report --csv nouns` over them on one core and
 // takes its peak memory, beside `cat` of the same files. Run with 1,000 files as well, so that

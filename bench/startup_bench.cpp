@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the start of a process to the first frame of the caps-lock notice. The terminal: the
 // built lexomar with --terminal on a pseudo-terminal, from before the fork to the notice's
 // bytes read back. The window: this program started again as a child that runs the drill in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How busy the terminal front-end keeps the processor while the drill waits: the built lexomar
 // runs with --terminal on a pseudo-terminal of 80 x 30, is typed at up to the first question at
 // speed 3, and its processor time is measured over whole cycles of the marker, and over the

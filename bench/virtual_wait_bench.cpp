@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long a scripted run takes in real time when its script only waits 10,000,000 counts: the
 // headless clock is virtual, so this should be the cost of starting the program and no more.
 // Runs the real lexomar binary several times on each script and prints the times it measured.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How busy the window front-end keeps the processor while the drill waits: the whole drill runs
 // in a window of SDL's offscreen driver, signs in, chooses speed 3 and leaves the marker running
 // over its labels; the processor time of the process is measured over whole cycles of the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real-time front-ends: the SDL2 window and the ncursesw terminal. Each is built when its
 # library is found; the command line offers those that exist (LEXOMAR_HAVE_WINDOW and
 # LEXOMAR_HAVE_TERMINAL reach every target that links them). A front-end left out is left out

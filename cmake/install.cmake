@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix, and the Debian package CPack makes of it:
 #   bin/lexomar, the manual page lexomar(6), the desktop entry with its icon, and the README,
 #   the copyright and the changelog under share/doc/lexomar/.

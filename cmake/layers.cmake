@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every layer is a target of its own, and its headers are reached through an include folder of its
 # own: a folder in the build tree that holds links to that layer's headers and nothing else. A
 # target sees the headers of the layers it links, and no others, so an include that runs against

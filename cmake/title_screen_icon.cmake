@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cuts the desktop icon out of the program's own title screen: a headless run writes the screen
 # as a PNG, and icon_from_screen takes the left part of the title frame with LEXOMAR in it.
 #   cmake -DLEXOMAR=... -DICON_TOOL=... -DSCRIPT=... -DOUTPUT_DIR=... -DSIZES="96;192" -P this

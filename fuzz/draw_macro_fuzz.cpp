@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing macro strings, the program's own and any bytes, from a pen that may stand far off the
 // screen: nothing crashes, no command takes more than a screen's width of steps, and the pen
 // stays within the range the console keeps it in. Besides, one line between any two points near

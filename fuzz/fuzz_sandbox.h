@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scratch folder a fuzz target runs the program in, made once per process under TMPDIR and
 // removed at exit, so that whatever the program writes stays inside it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages a student's page sends, any bytes: the parser never reads past the message, takes
 // nothing over the size limit and nothing that is not a `key NAME` message, and every key it gives
 // has a name that gives the same key back, so that what a page types is what the run gets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line input under any keys, with the cursor anywhere on the screen: every line comes back with
 // at most 255 characters, holding exactly what was typed since the last Enter less what was
 // erased, and the text and number fields of it never fail. F10 may be trapped, and bound to a

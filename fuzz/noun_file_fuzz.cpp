@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's noun file with any bytes: the reader either lists errors and gives no nouns, or
 // gives 1 to 99 nouns that keep every rule of the screens; its error lines carry no control
 // character and no byte that is not UTF-8 to the terminal, at most 20 of them and a count; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scores file with any login names, class sections, scores, dates, times and log lines: the
 // name stays a bare name in the current folder (no "/", never "." or ".."), made of the section's
 // last character, the login name's first six and ".VK1"; the content is exactly the summary line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a scores file for the class report: the reader never reads past its text and
 // never gives a count below zero; a file it takes is exactly what the writer makes of what it
 // read (the same summary line of zones, the same log lines); and the text, CSV and HTML reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key scripts, any text: the parser either gives a script or names a line that is really there;
 // a script it gives runs the whole drill on the headless front-end, on its virtual clock, in a
 // fresh folder of its own, until the run's console exit. Nothing may be created, written,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the teacher's side from outside, any bytes: the target of a request, the token's
 // header and cookies, and a run's progress message. Nothing reads past its input; a token taken
 // from the cookies is a part of them; a progress message that is taken packs back to itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts the sentence step and the answer hint build from a noun: the completed sentence and
 // the hint letters, on the nouns of the lesson and on the corner cases of the rules.
 #include "lesson/answer_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser front-end under the console, with the test as the server on the other end of the
 // socket pair: what the run sends (frames, bell) and what it takes (keys, the request to stop).
 #include "console/browser/browser_frontend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The student page in a real browser: Debian's Chromium, headless, opens the page of a real
 // `lexomar serve`, a student's keys go in as key events, and the canvas's pixels must equal the
 // PNGs of a headless --script run of the same keys, screen for screen. The on-page F10 button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routines the spelling and pronunciation steps share, run on the test console's virtual
 // clock: the marker's four places and rests, the keys that stop it, the rising label's rows and
 // columns, the draining of the keyboard and the counted pauses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report from scores files that the real drill wrote in scripted runs whose every
 // choice and answer the test chooses: each value of the three CSV tables is worked out afresh
 // from those choices and answers, and the text report gives the same numbers per student.

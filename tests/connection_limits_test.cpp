@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server's connection limits: on their own, and on the real `lexomar serve`.
 #include "server/connection_limits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing macro strings: the frames of the title and spelling screens to the pixel, the
 // clipping of lines while the pen stands far off the screen, and strings that stop early.
 #include "console/drawing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs the fuzz targets found faults with, kept as they were found. The scripts run the whole
 // drill in this process on the headless front-end, behind a watch that ends a run whose virtual
 // clock stands still while the program keeps waiting (a hang on a real screen), so that a fault

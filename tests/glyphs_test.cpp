@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the text font and of the code page 437 <-> UTF-8 conversion.
 #include "console/glyphs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted headless run, through the real program where the contract is its command line:
 // the virtual clock, await and its failures, the exit statuses, the `show` text and the PNG.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hot key through the console, driven by key scripts on the headless front-end: when a press
 // of F10 is acted on, what the running code and the polls see of it, and how it is held off.
 #include <gtest/gtest.h>

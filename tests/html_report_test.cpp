@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTML class report in a real browser: Debian's headless Chromium loads the page written by
 // the real binary without a console message, finds its charts and tables, and prints it on A4;
 // the page itself names no other file, font, script or address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program menu that cannot be started: HUBLIST missing, not executable, a folder, only in
 // the current folder, a dangling symbolic link or a loop of them, a script whose interpreter is
 // missing, or refused by the system when started. The teacher's "2" then ends the

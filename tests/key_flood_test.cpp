@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of keys typed at once into every kind of wait of the drill, run through the real
 // binary. Keys that come while the program pauses go into the keyboard's type-ahead buffer: its
 // first fifteen are kept in order, later ones are lost while it is full. A line input keeps at

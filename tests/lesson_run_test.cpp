@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question loop over the whole lesson: every noun with right and wrong choices and answers
 // mixed in, checked against log lines, scores and counts worked out afresh from the lesson's
 // rules; the score rules at their edges; F10 at every stage of a question; and the same lesson

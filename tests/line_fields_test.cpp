@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What line input makes of a typed line: the first text field, or the leading number.
 #include "console/line_fields.h"
 

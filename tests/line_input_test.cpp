@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line input as the student meets it: the prompt and "? ", the echo at the cursor, the editing
 // keys, the 255-character limit, keys it ignores, the line end after Enter; and the keyboard's
 // type-ahead buffer that the keys wait in.

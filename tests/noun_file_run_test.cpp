@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a teacher's own noun list: every screen of a question shows the list's
 // nouns in their places, the log lines and the scores file hold them, the end marker follows the
 // last noun, a restart asks the list again, and the class report reads the file; a file with

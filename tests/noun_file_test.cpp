@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's noun list: the CSV form, every rule at its edge and one past it, the error lines of a
 // file with many errors, the file itself (missing, a folder, its size limit), and the built-in
 // list written out and read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printed numbers and number text: a sign place (a blank, or "-"), the digits, and for the
 // printed form one trailing blank. The drill's numbers are single-precision reals; whole ones
 // show without a point.

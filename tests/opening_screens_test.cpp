@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening screens as a student meets them: run from key scripts through the real program and
 // compared with the screens kept in tests/screens/, and the sign-in and speed choice run on the
 // test console to see what they store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pronunciation step on the test console, where it differs from the spelling step: the screen
 // with its prompts printed again after the drawing, the "CORRECT" screen and its pause, no pause
 // and no floor rule after a wrong choice, and no draining of the keyboard, so that a key typed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that meet a fault: the current folder taken away or made read-only while the teacher's
 // menu waits, and a file-size limit that stops the write half way. The old file stays whole and
 // untouched, nothing temporary stays behind, the menu names what failed and the run stays in the

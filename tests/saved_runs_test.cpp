@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs of the real binary whose scores files meet each other: two runs of one program writing the
 // same name, a run saving its own file again, and names typed with a Tab and the drill's letters.
 #include <gtest/gtest.h>

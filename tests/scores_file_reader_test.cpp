@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading scores files back: log lines with every kind of mark, answers that hold the marks'
 // own words, lines stopped part way; summary lines of every roster the drill can save, read back
 // from the writer's own text; and files that are not whole scores files, each named on standard

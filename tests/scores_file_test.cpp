@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scores file's name and bytes, built from a run's state with a given date and time.
 #include "teacher/scores_file.h"
 

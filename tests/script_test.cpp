@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key script a headless run reads: what each line means, and that a bad line stops the run
 // with exit status 2 and its line number before anything has run.
 #include "console/headless/script.h"

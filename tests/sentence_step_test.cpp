@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sentence step and the answer hint on the test console: the sentence screen with its rule,
 // the judging of typed lines, the flashes and the hint screen count by count, the completed
 // sentence with the blanking prints, the Enter wait, the score list and the key wait.

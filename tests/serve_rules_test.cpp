@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class server's rules on their own: which request gets which answer, which messages are
 // keys, how a frame packs the screen, and the command line.
 #include <gtest/gtest.h>

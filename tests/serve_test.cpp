@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `lexomar serve` end to end: the real server on 127.0.0.1 with real run processes, spoken to
 // as a student's page speaks to it, and as a careless or hostile client does.
 #include <gtest/gtest.h>

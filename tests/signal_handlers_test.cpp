@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front-ends' signal handlers: which are installed, and that the ones found before come back.
 #include "console/signal_handlers.h"
 

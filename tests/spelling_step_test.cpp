@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spelling step on the test console: the screen while it is built and when the marker runs,
 // to the row, column and pixel; the wrong choice's flashes, bell and pauses count by count; the
 // floor rule; and the keys that the step throws away before the marker starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stop as the teacher meets it, run through the real binary: the stop screen and its flashes,
 // the scores file written at the stop, and the hot key's life from the stop to the menu.
 #include <gtest/gtest.h>

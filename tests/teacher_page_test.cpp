@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's page of the real `lexomar serve`: nothing of the class without the token, the
 // wait after guessing, and in headless Chromium the live class and a stop from it.
 #include <gtest/gtest.h>

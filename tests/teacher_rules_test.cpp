@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the teacher's pages on their own: which requests are the teacher's, where the
 // token is taken from, how wrong tries make an address wait, the token file, and the run's
 // progress message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's menu: its screen, the exact choices, the hand-over to the program menu, the
 // restart, and a save that fails without losing the run.
 #include "teacher/teachers_menu.h"

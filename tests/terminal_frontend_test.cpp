@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front-end's pieces on their own: the cells, the colours and the keys.
 // (The built program in tmux: terminal_in_tmux_test.cpp.)
 #if LEXOMAR_HAVE_TERMINAL

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built lexomar --terminal in a detached tmux session of the test's own, typed at with
 // send-keys and read with capture-pane.
 #if LEXOMAR_HAVE_TERMINAL

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front-end told to stop by SIGTERM, SIGHUP, SIGINT or any other signal that would
 // end it, at every stage of a run, in a detached tmux session: the program ends at once with status
 // 0, the terminal is given back as it was found (its settings, the screen it had before), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sequential text file output: zones of 14, CR LF line ends, and a save that replaces the file
 // whole or not at all.
 #include "console/text_file.h"

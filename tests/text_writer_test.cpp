@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print rules: where a piece lands, wrapping, the line end, the bell and the scroll of the
 // text window. The screen starts full of dots, so every cell a print touches shows.
 #include "console/text_writer.h"

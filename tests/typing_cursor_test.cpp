@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor a line input shows: where the front-end is told it stands after the prompt, after
 // each key, across a wrap and a scroll, and that it is hidden when the typing ends in any way.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end without a display: SDL's offscreen video driver and dummy audio driver.
 // Keys are pushed as SDL events and the window's pixels are read back from its surface.
 #if LEXOMAR_HAVE_WINDOW

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alt+Enter where no window manager can give full screen (an X server of the test's own, Xvfb,
 // and nothing else): the window stays as it is, and so does its picture, whole, with the labels
 // at the bottom of the screen; Alt+Enter again changes nothing either.

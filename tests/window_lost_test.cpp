@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill's window lost outside the window manager's close, under an X server of the test's own
 // (Xvfb, no window manager): the window destroyed by another X client, or the X server gone.
 // Each ends the run as closing the window does: once the lesson has begun the scores file is

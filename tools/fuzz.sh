@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each one for SECONDS (default 60) on a scratch
 # copy of its seed corpus, so that the committed corpus never grows. Fails (non-zero exit) on any
 # crash, leak, timeout, out-of-memory or sanitizer report; the input that caused it is kept under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the desktop icon from a picture of the program's own screen: cuts a rectangle out of it,
 // centres that on a square of the screen's background colour and enlarges it by a whole number,
 // each pixel becoming a block, so that the 8 x 8 letters stay sharp.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what LEXOMAR needs from Debian's packages, for the sets asked for:
 #   tools/install-deps.sh run    building and running the drill (tools/run.sh)
 #   tools/install-deps.sh test   that and the tests, fuzz targets and package checks (tools/test.sh)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures with the program itself: the title screen, a spelling screen and
 # the student page in a browser and the class report.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing for running, builds the drill alone (no tests, no benchmarks) and
 # starts it: in a window where a display can be opened, else in this terminal. Arguments go to
 # lexomar (for example --terminal).

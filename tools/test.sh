@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds LEXOMAR warnings-clean, runs each fuzz target for a minute, and runs every test four
 # times: in a normal g++ build, in a clang build, in a build as on a machine without SDL2 and
 # ncursesw (no window, no terminal), and in a build with AddressSanitizer and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys typed at the drill in its window, as SDL events put in SDL's own queue, so that they take
 // the way a student's keys take; and a look at the text the screen shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole drill run in this process, in a window of SDL's offscreen driver, with a front-end of
 // the bench's own between the drill and the window: it watches the screen and types at it, and
 // ends the run by throwing ConsoleExit once it has measured what it came for.

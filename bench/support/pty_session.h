@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built lexomar with --terminal on a pseudo-terminal of 80 x 30, typed at through the
 // terminal's master side and read back from it, the way a terminal emulator would.
 #pragma once

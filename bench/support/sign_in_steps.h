@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a student types at the screens before the lesson, the same for every front-end: when
 // `awaited` shows, `typed`, then Enter if `enter`. The speed chosen is 3.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/lesson_nouns.h"
 
 #include "data/noun_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nouns the lesson asks, as the command line chose them: the built-in list, or a teacher's
 // own file, read and checked in full before anything of the drill starts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LEXOMAR: a drill on how English nouns form their plurals.
 #include <iostream>
 #include <string>

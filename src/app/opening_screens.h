@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens before the lesson, in the order a student meets them.
 #pragma once
 

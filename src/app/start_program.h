@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's spine: one run from the reset of every value to the teacher's menu.
 #pragma once
 

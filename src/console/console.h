@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one door to the platform: screen, keyboard, hot key, line input, bell, text
 // files, date and time, other programs, the end and the error report. Every operation is a check
 // point of the hot key (acted on before the operation), and so is every pass of a pause or a key

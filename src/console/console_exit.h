@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The way out of the program's flow that the console unwinds to main, so that every front-end
 // gives the display back and every destructor runs. It does not derive from std::exception:
 // nothing in the program may catch it by accident.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion between code page 437 bytes (what the screen cells and the keyboard hold) and
 // UTF-8 text (what files and the text view of the screen hold).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing macro strings: C n sets the colour; U, D, L, R n draw n pixels up, down, left and
 // right; M x,y draws to a point (by an offset where x carries a sign); a B in front of a command
 // moves the pen without drawing. Commands stand apart by blanks or commas, and a blank may stand

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform half of the console: what a front-end (headless, window, terminal) gives the
 // console. A front-end only reads the screen store and hands over events; the console applies
 // every rule of the drill's platform on top of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 8 x 8 text font of the graphics screen: one glyph per code page 437 byte.
 #pragma once
 

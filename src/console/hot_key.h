@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hot key: a trapped key bound to a handler never reaches a poll or a line input. A press is
 // noted and acted on at the next check point; acting on it abandons whatever runs, unwinding to
 // run(), which enters the handler in its place. While the handler runs the key is held off:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key as the keyboard poll returns it: one character, or code 0 and the scan code of a special
 // key.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys by the names a key script and a browser page give them: a printable character as itself,
 // or one of the names Enter, Esc, Backspace, Left, Space, Tab, F1 to F10.
 #pragma once

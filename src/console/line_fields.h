@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the line input makes of a typed line: its first text field, or its leading number.
 #pragma once
 

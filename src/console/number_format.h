@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as the screen and the scores file show them. Every number of the drill is a
 // single-precision real; the whole numbers it holds print without a point.
 #pragma once

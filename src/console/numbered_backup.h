@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered backups as GNU tools name them: NAME.~1~, NAME.~2~, ..., the lowest number not in use.
 #pragma once
 

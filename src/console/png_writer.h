@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen as a picture: 320 x 200 pixels in the colours that the screen shows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counts of the real-time front-ends: one count is 100 microseconds of the monotonic clock,
 // so the marker's rest of 7000 counts at the fastest speed lasts 0.7 seconds.
 #pragma once

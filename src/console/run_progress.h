@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How far a run has come, for a front-end that shows it to someone watching the class: the
 // student's names as typed (the drill's bytes), the question and score, and the run's state.
 #pragma once

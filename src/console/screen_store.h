@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen as the program leaves it: 320 x 200 pixels of colour index 0 to 3, the 40 x 25 grid
 // of text cells that printing records, and the colours that make the indexes visible. It works on
 // absolute coordinates and knows nothing of cursors or pens; the writer and the drawing apply their

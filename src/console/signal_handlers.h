@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signal handlers a real-time front-end installs for its run and gives back at its end. The
 // handlers only note a signal; the front-end's wait turns the note into an event.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The temporary file a save writes beside its target before it renames it into place. While the
 // save runs, the writer holds an exclusive flock on it; the kernel lets go of that lock however
 // the writer ends (kill -9 included), so a later save tells a leftover from a save still running

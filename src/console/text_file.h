@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sequential text file output: open by name, write, zone, line end (CR LF), close. The whole file
 // goes to a temporary file beside the target and is renamed over it only when every write, the
 // flush to disk and the close have succeeded, so a failed save never leaves a half-written file in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print rules on top of the screen store: the text cursor, pieces that do not fit the rest of
 // a row starting on the next one, wrapping after column 40, the line end, and the scroll of the
 // text window (rows 1 to 24; row 25 is where the soft-key line would stand and stays apart).

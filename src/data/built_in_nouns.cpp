@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/built_in_nouns.h"
 
 #include <iterator>

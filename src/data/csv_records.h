@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of a CSV text (RFC 4180): fields apart by commas, a field in double quotes may hold
 // commas, line ends and doubled quotes; lines end in LF or CR LF. Blank lines and lines that begin
 // with "#" are skipped, so that a teacher can keep notes in the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A teacher's own noun list: a CSV file with the header singular,plural,spelling,ending,sentence,
 // blank and one noun a line, checked in full before anything starts.
 #pragma once

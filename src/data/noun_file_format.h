@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of a noun file: its columns and the labels its category columns take.
 #pragma once
 

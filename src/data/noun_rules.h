@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a noun of a teacher's list must keep so that every screen of the lesson stays in its rows
 // and columns, worked out from where the screens put the noun's texts. Each check takes the text
 // in the screen's characters and gives what is wrong with it, or nothing.

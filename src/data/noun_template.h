@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A noun list written as the CSV file that a teacher's own list is read from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text from a file in the screen's own characters: UTF-8 in, code page 437 out, one byte per
 // character as every text of the drill is held.
 #pragma once

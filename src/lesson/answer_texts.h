@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts the sentence step builds from a noun's record.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the spelling and pronunciation steps do alike once their screen is built: the frame
 // around the noun with the rule under the header, and the marking of the choice.
 #pragma once

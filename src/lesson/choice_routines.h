@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the spelling and pronunciation steps share: the category labels, the marker that runs
 // along them until a key stops it, the label that rises after a right choice, the emptying of
 // the keyboard and the counted pauses that pace the lesson.

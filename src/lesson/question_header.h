@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the header that every question screen prints, each step in its own order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lesson/question_loop.h"
 
 #include "console/number_format.h"

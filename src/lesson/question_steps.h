@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three steps of a question and the hint, each repeated until it is answered right.
 #pragma once
 

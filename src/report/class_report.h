@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report's numbers, worked out once from the scores files as they are read, for the
 // text, the CSV and the HTML page alike. A file's log lines are folded into the noun and choice
 // tallies as it is read; of each file only its row of the runs table is kept.

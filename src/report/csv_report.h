@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report's three tables as CSV (RFC 4180: a header line, fields with commas, quotes or
 // line ends quoted, CR LF after every line), texts in UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/folder_report.h"
 
 #include "report/scores_paths.h"

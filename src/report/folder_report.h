@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report of the scores files under some paths, read as `lexomar report` reads them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nouns of most wrong tries in one step: the same list for the text and the HTML page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `lexomar report`: the class report from a folder of scores files. It reads the files, never
 // changes them, and writes nothing but standard output and the page named by --html.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the report's texts are written out: the drill's one-byte characters as UTF-8, CSV fields,
 // HTML text, and widths on an 80-column page.
 #pragma once

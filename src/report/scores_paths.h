@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which files the class report reads: the paths given, and in each folder the scores files and
 // their numbered backups.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/text_report.h"
 
 #include "report/hardest_nouns.h"

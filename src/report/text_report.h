@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report as text for a terminal or a printer: at most 80 columns, UTF-8.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a file whole, with a size limit, and writing one in place of another only once all of
 // it is on disk.
 #pragma once

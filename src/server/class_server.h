@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `lexomar serve`: the drill for a class, one run per student's browser page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many connections the server holds at once, from one address and from all: a client that
 // opens connections without end takes its own share and no more.
 #pragma once

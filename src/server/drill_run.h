@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One student's run: the drill in a child process of its own, on the browser front-end, and the
 // server's end of the socket pair to it. A run that ends, fails or is killed touches nothing
 // but itself; the page that shows it may come and go (a reload, a lost connection) while the

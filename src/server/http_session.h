@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One HTTP connection: reads requests under the limits, answers them with the student page, a
 // refusal or "not found", and hands a WebSocket request for a session on to its run.
 #pragma once

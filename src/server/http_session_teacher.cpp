@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's requests on an HTTP connection. Nothing of the class goes out without the
 // teacher's token; the token itself is never written to any log.
 #include <boost/beast/http/write.hpp>

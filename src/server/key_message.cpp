@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/key_message.h"
 
 #include "console/key_names.h"

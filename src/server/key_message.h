@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one message a student's page sends: `key NAME`, NAME as a key script names a key.
 #pragma once
 

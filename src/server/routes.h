@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which of the server's few answers a request gets. Only the student page and the session's
 // WebSocket are served; any other path is not found, whatever it holds.
 #pragma once

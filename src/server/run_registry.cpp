@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/run_registry.h"
 
 #include <sys/wait.h>

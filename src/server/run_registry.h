@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runs of the class by session id: started on a student's first connection, found again
 // on a resume, taken out when their process has ended.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages the server serves, built into the program: no file, font or script comes from
 // anywhere else.
 #pragma once

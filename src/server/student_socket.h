@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WebSocket of one student's page: keys from the page to the run, the run's screen, bell,
 // cursor and end to the page. Every write is queued, and a frame waiting in the queue is
 // replaced by a newer one, so that a slow connection gets the latest screen and the server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the teacher's pages work with: the token's gate, the class's runs, the scores folder,
 // and the teacher's open live pages, which get the class's board whenever it changes.
 #pragma once

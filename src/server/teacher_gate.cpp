@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/teacher_gate.h"
 
 #include "server/teacher_token.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who may open the teacher's pages: a request that carries the teacher's token. An address that
 // gives a wrong token too often in a minute is made to wait, so that the token cannot be guessed
 // by trying.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's pages: the sign-in, which holds nothing of the class, and the live page.
 #pragma once
 

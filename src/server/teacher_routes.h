@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's requests: everything under /teacher. Each of them but the page itself needs the
 // teacher's token; the page without it is only the sign-in that reads the token from the
 // address's fragment.

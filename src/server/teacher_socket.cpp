@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/teacher_socket.h"
 
 #include <boost/beast/core/buffers_to_string.hpp>

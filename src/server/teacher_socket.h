@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WebSocket of the teacher's live page: the class's board to the page whenever it changes,
 // and "stop ID" from the page, which stops that run as F10 does. At most one board waits to be
 // written: a newer one takes its place, so a slow page only ever gets the latest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's token: the one secret that opens the teacher's pages. It is made from the
 // system's random source at start, or read from a file the teacher keeps (never given on the
 // command line, where every user of the machine can read it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wording of the drill's own lines: the version and notice lines of the title screen, the
 // credit under the title (it must end by column 32 to stay inside the frame) and the credit line
 // of the spelling screen.

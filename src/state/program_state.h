@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything one run of the drill knows. A start and a restart begin from a fresh value of it:
 // every number 0, every text and table empty.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One text line per noun number, recording every choice and typed answer of its question. A line
 // is only ever extended at its end; the scores file writes the lines out as they stand.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of every student's score, printed where the lesson's score screen and the stop screen
 // show it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The students who take part in this run and whose turn it is. The sign-in registers exactly
 // one student, so the turn never moves in practice; the roster keeps room for more.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score report: the scores file written at every stop and on the teacher's "4", each time
 // followed by the teacher's menu.
 #pragma once

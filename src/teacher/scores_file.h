@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scores file as text: its name and its whole content, built from the run's state without
 // touching the disk, so that the file is open only for the moment it takes to write it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "teacher/scores_file_reader.h"
 
 #include "console/text_file.h"

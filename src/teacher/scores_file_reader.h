@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a scores file back: the summary line out of its zones, and each log line split into
 // its opening and the marks of the three steps. The reader takes a run's doings from the log
 // alone, so files made with any noun list read alike.

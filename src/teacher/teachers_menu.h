@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's menu: the last screen of a lesson. It ends the program, hands over to the program
 // menu, or gives back the two choices that the stop goes on with.
 #pragma once

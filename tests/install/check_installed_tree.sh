@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks an installed LEXOMAR under ROOT/usr, the way a user meets it: every file that belongs
 # there and nothing else, each of the right kind and mode and content, the manual page found by
 # man, a valid desktop entry whose icon exists, and the installed drill itself run headless,

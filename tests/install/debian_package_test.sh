@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: built by CPack from the build, free of lintian errors, depending on the
 # runtime libraries and not on development packages; installed with dpkg into a clean folder
 # tree, checked file by file and run there; then purged, leaving nothing behind.

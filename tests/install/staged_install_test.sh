@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` of the build into a staging folder as the prefix /usr: every file checked.
 #   staged_install_test.sh BUILD_DIR SOURCE_DIR VERSION FRONTENDS
 set -euo pipefail

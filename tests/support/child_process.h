@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program started in a child process, with its standard streams as asked: the tests and the
 // benchmarks start the drill (and the odd shell) through this one helper.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Debian's Chromium, headless, driven over its DevTools protocol: one page opened at an address,
 // keys and mouse clicks given to it as a student gives them, and JavaScript evaluated in it to
 // read back what it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame of the browser protocol (16,000 bytes, 2 bits a pixel) read back: its pixels by
 // colour index, and the text its cells show, found by matching each cell against the font.
 // It needs nothing of the test framework, so that the benchmarks read frames with it too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the lesson tests share: key scripts written from a plan of what the student does at each
 // noun, the state a signed-in run hands to the question loop, and the lesson's screens as rows
 // and pixels built from the places where their texts and lines stand.

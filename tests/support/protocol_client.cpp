@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/protocol_client.h"
 
 #include <netinet/in.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A client of the class server's WebSocket protocol, as a student's page speaks it: it opens a
 // session (or resumes one), sends keys, keeps the last frame, the cursor, the bells and the end,
 // and runs key scripts against the real run, reading the screen text from the frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scores files of two runs made at different moments compared: the date and the time of day
 // in them blanked.
 #pragma once

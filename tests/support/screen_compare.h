@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expected screens kept beside the tests in tests/screens/: the text of a screen as `show` writes
 // it (25 rows of 40 characters) and, where pixels matter, the screen as a PNG. A mismatch prints
 // the screen that was seen next to the one that was expected. With LEXOMAR_UPDATE_SCREENS=1 in

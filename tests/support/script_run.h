@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real lexomar binary on a key script, in a folder of its own, and gives back what it
 // printed, its exit status and the folder (where the scores file lands).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real `lexomar serve` on 127.0.0.1 and a free port, in a folder of its own; stopped and
 // waited for when the test is done.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A console on the headless front-end for unit tests: the screens and the console layer are
 // driven by a key script and read back through the screen store.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built lexomar in a tmux server of the test's own: a detached session "drill" of 80 x 30
 // runs a shell script around the program, is typed at with send-keys and read with
 // capture-pane. The server's socket lives in a control folder of the test's, so that no other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An X server of the test's own: Xvfb of 1024 x 768 with no window manager, on a display number
 // it chose itself among the free ones, ended with the object.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a browser run and the server that serves its page say to each other over their socket
 // pair. The pair keeps message boundaries (SOCK_SEQPACKET): one message is one packet, and its
 // first byte says what it is.

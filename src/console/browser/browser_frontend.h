@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser front-end: the drill runs in a process of its own and a server shows its screen
 // in a student's web page. The front-end talks only to that server, over one end of a socket
 // pair (see browser_channel.h): it sends the screen whenever it changed, at most 60 times a

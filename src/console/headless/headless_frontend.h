@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless front-end: no window and no terminal. Its clock is virtual, so waiting costs no
 // real time; its keys come from a key script, which it runs as the program waits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key script for a headless run: one command a line; blank lines and lines beginning with #
 // are skipped.
 //   key NAME         one key press: a printable character, or Enter, Esc, Backspace, Left,

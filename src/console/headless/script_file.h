@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of a key script, from its file or from standard input, read whole before anything
 // runs and refused with a one-line reason where it cannot be read or is too big for a script.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line and the choice of front-end: the one place that knows which front-ends exist.
 #pragma once
 

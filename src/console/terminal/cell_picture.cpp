@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/terminal/cell_picture.h"
 
 #include <array>

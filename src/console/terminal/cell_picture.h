@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How one 8 x 8 text cell of the screen shows in one character cell of a terminal: the
 // character where text stands, else a quadrant block character that summarises the cell's
 // pixels, each quadrant (4 x 4 pixels) shown where any of its pixels is not background.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal colour closest to a colour of the screen, for terminals of 8, 16 or 256
 // colours. The terminal's own palette is never changed: it belongs to the user.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal front-end: the 40 x 25 text grid in a terminal through ncursesw, one terminal
 // character for each text cell, the drawn lines as quadrant block characters, keys read through
 // ncurses, the bell as the terminal's bell. The terminal is given back as it was found.

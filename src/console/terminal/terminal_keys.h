@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard poll's keys from what ncurses reads: characters, the editing keys and the
 // function and arrow keys as code 0 with their PC scan code. Esc followed at once by 0 counts as
 // F10, for terminal emulators that keep F10 for their own menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signals the terminal front-end listens for: the stop signals (Ctrl+\'s SIGQUIT among them)
 // end the program,
 // SIGWINCH tells of a new terminal size. The handlers only note the signal and write a byte to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the terminal type says about the terminal, read from the terminfo database before the
 // terminal is taken over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the 320 x 200 screen stands in the window and how big: a whole-number scale of the 4:3
 // picture the classroom monitors showed, each pixel 1.2 times as tall as it is wide, centred on
 // black borders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bell of the window: a short tone near 800 Hz through SDL audio. The audio device is opened
 // for the tone and closed when it has been played, so that no audio thread runs while the drill
 // waits; where no audio device can be opened the bell is silent and nothing fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end: the 320 x 200 screen in an SDL window, keys from SDL's keyboard events,
 // the bell as a short tone, and the wait asleep in SDL's event wait.
 #pragma once

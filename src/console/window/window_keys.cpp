@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/window/window_keys.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard poll's keys from SDL's events: printable characters come from text input, so
 // that the keyboard's layout, shift and caps lock decide them; the editing keys and the special
 // keys come from the key presses.

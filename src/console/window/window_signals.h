@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stop signals while the window is open: the handler only notes the signal, and
 // the window's wait, which wakes at least every kSignalLookMs, turns it into a quit event.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/window/x11_watch.h"
 
 #if LEXOMAR_HAVE_X11

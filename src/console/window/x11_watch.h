@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's X connection, watched for the ways it can end outside the window manager's close:
 // the window destroyed by another X client, or the X server gone. Xlib's default handlers would
 // end the process on the spot, with the lesson unsaved; here its error and I/O error handlers

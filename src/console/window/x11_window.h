@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the X server itself says of the window, where SDL runs on X11. Without a window manager
 // SDL takes a full-screen request as done while the window keeps its size: the picture must fit
 // the window as it really is, and full screen is only asked for where a window manager can

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -191,13 +192,27 @@ const std::string& Sandbox() {
   return sandbox;
 }
 
+// A scores file's name: NAME.VK1, or the numbered backup NAME.VK1.~N~ that a save keeps of a
+// file another run wrote (a run again after "3", under the same name).
+bool IsScoresFileName(const std::string& name) {
+  const auto at = name.rfind(".VK1");
+  if (at == std::string::npos) return false;
+  const std::string_view rest = std::string_view(name).substr(at + 4);
+  if (rest.empty()) return true;
+  if (rest.size() < 4 || !rest.starts_with(".~") || !rest.ends_with("~")) return false;
+  const std::string_view number = rest.substr(2, rest.size() - 3);
+  return number.front() != '0' && std::all_of(number.begin(), number.end(), [](char c) {
+           return c >= '0' && c <= '9';
+         });
+}
+
 // The scores files the run left: whole, with the 101 lines that each end in CR LF.
 void CheckFolder(const fs::path& folder, const std::set<std::string>& pictures) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_regular_file()) Fail("the run left something that is not a file: " + name);
     if (pictures.count(name) != 0) continue;
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".VK1") != 0) {
+    if (!IsScoresFileName(name)) {
       Fail("the run left a file that is neither a scores file nor a picture: " + name);
     }
     std::FILE* file = std::fopen(entry.path().c_str(), "rb");

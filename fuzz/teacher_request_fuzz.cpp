@@ -37,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(token.find(';') == std::string_view::npos, "gave a token across cookies");
 
   if (const auto progress = lexomar::channel::UnpackProgress(input)) {
-    Check(lexomar::channel::PackProgress(*progress) == input, "a progress message changed");
+    // The reader may take more spellings of a number than the writer makes ("01" for 1): what
+    // must hold is the meaning, and that the writer's own form reads back as itself.
+    const std::string packed = lexomar::channel::PackProgress(*progress);
+    const auto again = lexomar::channel::UnpackProgress(packed);
+    Check(again && *again == *progress, "a progress message read back changed its meaning");
+    Check(lexomar::channel::PackProgress(*again) == packed, "a progress message changed");
     Check(size <= lexomar::channel::kLargestMessageBytes, "took a message over the limit");
   }
   return 0;

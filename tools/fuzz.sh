@@ -3,9 +3,12 @@
 # Builds the libFuzzer targets with clang and runs each one for SECONDS (default 60) on a scratch
 # copy of its seed corpus, so that the committed corpus never grows. Fails (non-zero exit) on any
 # crash, leak, timeout, out-of-memory or sanitizer report; the input that caused it is kept under
-# the build folder and named in the output.
+# the build folder and named in the output: add it to the target's seeds (fuzz/corpus/TARGET)
+# once its fault is mended.
 #
 #   tools/fuzz.sh [SECONDS]
+#   tools/fuzz.sh replay        # what the test command runs: the seeds, then fixed inputs from a
+#                               # fixed seed (tools/fuzz-replay.sh), the same result every time
 #   LEXOMAR_FUZZ_BUILD=/tmp/build-fuzz tools/fuzz.sh 600   # another build folder, ten minutes each
 #   LEXOMAR_FUZZ_TARGETS="script" tools/fuzz.sh            # only some of the targets
 #
@@ -13,8 +16,8 @@
 set -euo pipefail
 
 seconds=${1:-60}
-if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: tools/fuzz.sh [SECONDS]  (a whole number of seconds per target)" >&2
+if [ "$seconds" != replay ] && ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: tools/fuzz.sh [SECONDS|replay]  (a whole number of seconds per target)" >&2
   exit 2
 fi
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,6 +39,13 @@ echo "== configure and build the fuzz targets in $build"
 CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXOMAR_FUZZ=ON \
   -DLEXOMAR_TESTS=OFF -DLEXOMAR_BENCH=OFF > /dev/null
 cmake --build "$build" -j "$(nproc)" --target lexomar_fuzz_targets
+
+if [ "$seconds" = replay ]; then
+  tests=()
+  for target in "${targets[@]}"; do tests+=("fuzz_$target"); done
+  filter=$(IFS='|'; echo "^(${tests[*]})\$")
+  exec ctest --test-dir "$build" -L '^fuzz$' -R "$filter" -j "$(nproc)" --output-on-failure
+fi
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/lexomar-fuzz.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds LEXOMAR warnings-clean, runs each fuzz target for a minute, and runs every test four
-# times: in a normal g++ build, in a clang build, in a build as on a machine without SDL2 and
-# ncursesw (no window, no terminal), and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Each test run has a temporary folder of its own, which must be
+# Builds LEXOMAR warnings-clean, runs each fuzz target on its seeds and a fixed number of inputs
+# from a fixed seed (the same result every time; random fuzzing by time is tools/fuzz.sh
+# SECONDS, by hand), and runs every test four times: in a normal g++ build, in a clang build,
+# in a build as on a machine without SDL2 and ncursesw (no window, no terminal), and in a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer. Each test run has a temporary folder of its own, which must be
 # empty again when its tests are over: a test that leaves something behind fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
 jobs=$(nproc)
 
-# The fuzz targets first, so that the test runs' summaries close the output
-# (longer runs by hand: tools/fuzz.sh SECONDS).
+# The fuzz targets first, so that the test runs' summaries close the output.
 echo "== fuzz targets"
-tools/fuzz.sh "${LEXOMAR_FUZZ_SECONDS:-60}"
+fuzz_scratch=$(mktemp -d "${TMPDIR:-/tmp}/lexomar-fuzz-tests.XXXXXX")
+TMPDIR=$fuzz_scratch tools/fuzz.sh replay
+rmdir "$fuzz_scratch" || { echo "== the fuzz targets left files in $fuzz_scratch" >&2; exit 1; }
 
 for variant in normal clang bare sanitize; do
   folder=build-test-$variant

@@ -74,16 +74,17 @@ TEST(ServeLimits, ConnectionsPastTheAddresssShareAreClosedAtOnce) {
   EXPECT_EQ(StatusOf(RawExchange(server.port(), page)), 200);
 }
 
-TEST(ServeLimits, ARequestWithoutAWholeHeaderInTenSecondsIsClosed) {
-  ServeProcess server(FreshFolder("limits-header"));
+TEST(ServeLimits, ARequestWithoutAWholeHeaderInItsTimeIsClosed) {
+  // The default is ten seconds; the test's server is given two, so as not to wait them out.
+  ServeProcess server(FreshFolder("limits-header"), {"--request-time", "2"});
   RawConnection slow(server.port());
   slow.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
   const auto start = std::chrono::steady_clock::now();
   // It is left open for a while, then closed without an answer.
   EXPECT_EQ(slow.readFor(15s), "");
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GT(waited, 8s);
-  EXPECT_LT(waited, 14s);
+  EXPECT_GT(waited, 1500ms);
+  EXPECT_LT(waited, 10s);
 }
 
 }  // namespace

@@ -149,19 +149,23 @@ TEST(ServeRules, TheCommandLineHasSafeDefaultsAndRefusesWhatItCannotUse) {
   EXPECT_EQ(options.port, 8080);
   EXPECT_EQ(options.maxSessions, 64u);
   EXPECT_EQ(options.keep, std::chrono::minutes(10));
+  EXPECT_EQ(options.requestTime, std::chrono::seconds(10));
 
-  const auto chosen = ParseServeOptions(
-      {"--listen", "0.0.0.0:9000", "--folder", "/tmp", "--max-sessions", "3", "--keep", "5"});
+  const auto chosen = ParseServeOptions({"--listen", "0.0.0.0:9000", "--folder", "/tmp",
+                                         "--max-sessions", "3", "--keep", "5", "--request-time",
+                                         "2"});
   ASSERT_TRUE(std::holds_alternative<ServeOptions>(chosen));
   EXPECT_EQ(std::get<ServeOptions>(chosen).address, "0.0.0.0");
   EXPECT_EQ(std::get<ServeOptions>(chosen).port, 9000);
   EXPECT_EQ(std::get<ServeOptions>(chosen).maxSessions, 3u);
+  EXPECT_EQ(std::get<ServeOptions>(chosen).requestTime, std::chrono::seconds(2));
 
   const std::vector<std::vector<std::string_view>> refused = {
       {"--listen", "8080"},    {"--listen", "127.0.0.1:70000"},
       {"--listen", ":8080"},   {"--listen", "127.0.0.1:"},
       {"--max-sessions", "0"}, {"--max-sessions", "x"},
       {"--keep", "0"},         {"--folder"},
+      {"--request-time", "0"}, {"--request-time", "601"},
       {"--bogus", "1"},
   };
   for (const auto& arguments : refused) {

@@ -29,6 +29,8 @@ using std::chrono::milliseconds;
 
 // Long enough for a sanitized build on a loaded machine to show what a key did.
 constexpr milliseconds kSettleMs(1500);
+// How long the window and the title may take to come.
+constexpr auto kPatience = std::chrono::seconds(90);
 
 bool ToolsExist() {
   return std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") ==
@@ -100,20 +102,31 @@ TEST(WindowFullScreen, WithoutAWindowManagerAltEnterLeavesTheWindowWhole) {
   const auto xdotool = [&](const std::string& arguments) {
     return ShellOutput("DISPLAY=" + server.display() + " xdotool " + arguments + " 2> /dev/null");
   };
+  // A sanitized drill started beside a full test run can take long to open its window: wait
+  // for as long as it lives, up to the patience of a loaded machine.
   unsigned long window = 0;
-  for (int attempt = 0; attempt < 600 && window == 0; ++attempt) {
+  const auto limit = std::chrono::steady_clock::now() + kPatience;
+  while (window == 0 && !drill.poll() && std::chrono::steady_clock::now() < limit) {
     window = std::strtoul(xdotool("search --name '^LEXOMAR$'").c_str(), nullptr, 10);
     if (window == 0) std::this_thread::sleep_for(milliseconds(50));
   }
-  ASSERT_NE(window, 0u) << "no window came";
+  ASSERT_NE(window, 0u) << (drill.poll() ? "the drill ended before its window came"
+                                         : "no window came");
   xdotool("windowfocus " + std::to_string(window));
-  std::this_thread::sleep_for(kSettleMs);
-  xdotool("key a");  // past the caps lock notice to the title and its last row
-  std::this_thread::sleep_for(kSettleMs);
+  // The caps lock notice is shown when the title's last rows are still black.
+  const auto lastFifthLit = [&] {
+    const WindowPicture picture = Grab(server.display(), window);
+    return picture.width > 0 && picture.litBetween(picture.height * 4 / 5, picture.height);
+  };
+  while (!lastFifthLit() && std::chrono::steady_clock::now() < limit) {
+    xdotool("key a");  // past the caps lock notice to the title and its last row
+    std::this_thread::sleep_for(kSettleMs);
+  }
   const WindowPicture windowed = Grab(server.display(), window);
   ASSERT_GT(windowed.width, 0);
   // The title's last words, "PRESS S TO START THE LESSON" on row 21, stand in the lowest fifth.
-  EXPECT_TRUE(windowed.litBetween(windowed.height * 4 / 5, windowed.height));
+  ASSERT_TRUE(windowed.litBetween(windowed.height * 4 / 5, windowed.height))
+      << "the title did not come";
   for (int press = 1; press <= 2; ++press) {
     SCOPED_TRACE("Alt+Enter " + std::to_string(press));
     xdotool("key alt+Return");

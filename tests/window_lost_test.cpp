@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Long enough for a sanitized build on a loaded machine.
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kPatience = std::chrono::seconds(90);
 // Between two steps of the sign-in: the keys of one screen are taken before the next screen.
 constexpr milliseconds kStepMs(600);
 const std::string kScoresFile = "BKOLPEN.VK1";

@@ -29,8 +29,9 @@ constexpr auto kStopTime = std::chrono::seconds(20);
 class ClassServer {
  public:
   ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs, TeacherDesk& desk,
-              ConnectionLimits& limits)
+              ConnectionLimits& limits, std::chrono::seconds requestTime)
       : io_(io),
+        requestTime_(requestTime),
         limits_(limits),
         acceptor_(std::move(acceptor)),
         runs_(runs),
@@ -54,7 +55,9 @@ class ClassServer {
         const auto peer = socket.remote_endpoint(peerError);
         // Past its limit a connection is closed at once: it gets nothing, not even a wait.
         if (auto slot = peerError ? nullptr : limits_.take(peer.address().to_string())) {
-          std::make_shared<HttpSession>(std::move(socket), runs_, desk_, std::move(slot))->start();
+          std::make_shared<HttpSession>(std::move(socket), runs_, desk_, std::move(slot),
+                                        requestTime_)
+              ->start();
         }
       }
       acceptNext();
@@ -87,6 +90,7 @@ class ClassServer {
   }
 
   asio::io_context& io_;
+  std::chrono::seconds requestTime_;
   ConnectionLimits& limits_;
   tcp::acceptor acceptor_;
   RunRegistry& runs_;
@@ -160,7 +164,7 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
                    options.keep);
   TeacherDesk desk(io, TeacherGate(std::move(*token)), folder, runs);
   ConnectionLimits limits(options.maxPerAddress, options.maxConnections);
-  ClassServer server(io, std::move(acceptor), runs, desk, limits);
+  ClassServer server(io, std::move(acceptor), runs, desk, limits, options.requestTime);
   server.start();
   if (address.is_unspecified()) {
     std::cout << "LEXOMAR serves the class on every network of this machine, port " << bound.port()

@@ -17,8 +17,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 
 namespace {
-// A request must come whole within this time; a connection that stalls half way is dropped.
-constexpr auto kRequestTime = std::chrono::seconds(10);
 constexpr auto kLingerTime = std::chrono::seconds(2);
 
 http::response<http::string_body> Page(http::status status, const std::string& body,
@@ -48,8 +46,12 @@ http::response<http::string_body> Plain(http::status status, unsigned version) {
 }  // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
-                         std::shared_ptr<void> slot)
-    : stream_(std::move(socket)), runs_(runs), desk_(desk), slot_(std::move(slot)) {
+                         std::shared_ptr<void> slot, std::chrono::seconds requestTime)
+    : stream_(std::move(socket)),
+      runs_(runs),
+      desk_(desk),
+      slot_(std::move(slot)),
+      requestTime_(requestTime) {
   // A frame goes out at once, whole: without this the last part of it would wait for the
   // acknowledgement of the part before it, which a client may hold back for tens of milliseconds.
   beast::error_code ignored;
@@ -59,7 +61,7 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs,
 void HttpSession::readRequest() {
   parser_.emplace();
   parser_->header_limit(kLargestRequestHeaderBytes);
-  stream_.expires_after(kRequestTime);
+  stream_.expires_after(requestTime_);
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](const beast::error_code& error, std::size_t) {
                      if (error == http::error::header_limit) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -24,9 +25,10 @@ inline constexpr std::size_t kLargestRequestHeaderBytes = 8 * 1024;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  // `slot` is the connection's place under the limits, held for as long as it is open.
+  // `slot` is the connection's place under the limits, held for as long as it is open. A
+  // request must come whole within `requestTime`; a connection that stalls half way is dropped.
   HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
-              std::shared_ptr<void> slot);
+              std::shared_ptr<void> slot, std::chrono::seconds requestTime);
   void start() { readRequest(); }
 
  private:
@@ -49,6 +51,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   RunRegistry& runs_;
   TeacherDesk& desk_;
   std::shared_ptr<void> slot_;
+  std::chrono::seconds requestTime_;
   std::array<char, 4096> discard_{};
 };
 

@@ -10,6 +10,7 @@ constexpr std::string_view kServeUsage =
     "Usage: lexomar serve [--listen ADDR:PORT] [--folder DIR] [--max-sessions N]\n"
     "                     [--keep SECONDS] [--teacher-token-file FILE]\n"
     "                     [--max-per-address N] [--max-connections N]\n"
+    "                     [--request-time SECONDS]\n"
     "\n"
     "Serves the drill to a class: every student opens the printed address in a web\n"
     "browser and gets a run of their own. The scores files go into the folder, as a\n"
@@ -31,6 +32,9 @@ constexpr std::string_view kServeUsage =
     "  --max-per-address N at most N connections at once from one address\n"
     "                      (default 8); a school behind one router needs more\n"
     "  --max-connections N at most N connections at once in all (default 1024)\n"
+    "  --request-time SECONDS\n"
+    "                      how long a request may take to come whole before its\n"
+    "                      connection is closed (default 10)\n"
     "\n"
     "SIGTERM or SIGINT (Ctrl+C) saves every run whose lesson has begun, then the\n"
     "server ends.\n";
@@ -110,6 +114,10 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
       const auto seconds = ParseNumber<long>(value, 1, 24L * 3600);
       if (!seconds) return ServeError{"--keep wants a number of seconds from 1 to 86400"};
       options.keep = std::chrono::seconds(*seconds);
+    } else if (option == "--request-time") {
+      const auto seconds = ParseNumber<long>(value, 1, 600);
+      if (!seconds) return ServeError{"--request-time wants a number of seconds from 1 to 600"};
+      options.requestTime = std::chrono::seconds(*seconds);
     } else if (option == "--teacher-token-file") {
       if (value.empty()) return ServeError{"--teacher-token-file wants a file name"};
       options.teacherTokenFile = std::string(value);

@@ -20,6 +20,8 @@ struct ServeOptions {
   unsigned short port = 8080;          // 0: any free port (the one taken is printed)
   std::filesystem::path folder = ".";  // where the scores files go
   std::size_t maxSessions = 64;
+  // How long a request may take to come whole before its connection is dropped.
+  std::chrono::seconds requestTime = std::chrono::seconds(10);
   // How long a run stays without a connection before it is saved and ended.
   std::chrono::seconds keep = std::chrono::minutes(10);
   // Where the teacher's token is read from; empty: a new one is made at start.

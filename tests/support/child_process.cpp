@@ -2,6 +2,8 @@
 #include "support/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,6 +159,28 @@ void ChildProcess::kill() {
   if (ended_) return;
   ::kill(pid_, SIGKILL);
   wait();
+}
+
+bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds limit) {
+  if (pid <= 0) return true;
+  // A pidfd becomes readable when its process ends, zombie or not: a wait with no polling.
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (handle < 0) return errno == ESRCH;
+  pollfd ended{handle, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = ::poll(&ended, 1, static_cast<int>(limit.count()));
+  } while (ready < 0 && errno == EINTR);
+  ::close(handle);
+  return ready > 0;
+}
+
+bool EndProcess(pid_t pid, std::chrono::milliseconds patience) {
+  if (pid <= 0) return true;
+  if (::kill(pid, SIGTERM) != 0) return errno == ESRCH;
+  if (WaitForProcessEnd(pid, patience)) return true;
+  ::kill(pid, SIGKILL);
+  return WaitForProcessEnd(pid, std::chrono::seconds(10));
 }
 
 }  // namespace lexomar::test

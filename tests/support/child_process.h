@@ -72,4 +72,13 @@ class ChildProcess {
   int error_ = -1;
 };
 
+// Waits until the process `pid` has ended, whoever's child it is (a tmux server's pane, a
+// browser's helper), for at most `limit`; true once it has ended or was never there. A process
+// that has ended but was not yet reaped by its parent counts as ended: it can write nothing more.
+bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds limit);
+
+// Ends the process `pid`: SIGTERM, up to `patience` to end by itself, then SIGKILL; true once it
+// has ended.
+bool EndProcess(pid_t pid, std::chrono::milliseconds patience);
+
 }  // namespace lexomar::test

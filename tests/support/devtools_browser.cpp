@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <cerrno>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -68,6 +71,10 @@ DomKey DomKeyOf(Key key) {
 
 DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
   profile_ = FreshFolder("chromium-profile");
+  // Chromium's helpers outlive its main process for a moment when it ends: as the subreaper of
+  // what it starts, this process gets them back and can wait for every one before the profile
+  // folder goes.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   int errors[2];
   if (::pipe(errors) != 0) throw std::runtime_error("pipe failed");
   pid_ = ::fork();
@@ -81,6 +88,12 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
     ::dup2(nothing, 1);
     ::close(errors[0]);
     ::close(errors[1]);
+    // Whatever Chromium and its sound and font libraries make in the temporary folder (a
+    // PulseAudio folder, shared memory files) goes into the profile folder, which is removed.
+    const std::string scratch = (profile_ / "tmp").string();
+    ::mkdir(scratch.c_str(), 0700);
+    ::setenv("TMPDIR", scratch.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
     const std::string profile = "--user-data-dir=" + profile_.string();
     ::execl(kChromium, kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
             "--no-default-browser-check", "--no-proxy-server", "--disable-extensions",
@@ -186,8 +199,11 @@ void DevtoolsBrowser::stopProcesses() {
     }
     std::this_thread::sleep_for(20ms);
   }
-  // The helpers of the group that may outlive the main process.
+  // The helpers of the group that may outlive the main process: ended, and each one waited for
+  // (they come back to this process, the subreaper), so that none still writes in the profile.
   ::kill(-pid_, SIGKILL);
+  while (::waitpid(-pid_, &status, 0) > 0 || errno == EINTR) {
+  }
   pid_ = -1;
 }
 

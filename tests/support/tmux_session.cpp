@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "support/child_process.h"
+
 namespace lexomar::test {
 namespace {
 
@@ -64,7 +66,17 @@ TmuxSession::TmuxSession(std::filesystem::path controlFolder, const std::string&
 }
 
 TmuxSession::~TmuxSession() {
+  // The server ends its panes with SIGHUP, and the drill in one may still be saving its scores
+  // when kill-server returns: wait for every process of the session before the folder it writes
+  // in can be removed.
+  std::vector<pid_t> processes;
+  std::istringstream pids(tmux("list-panes -a -F '#{pane_pid}'") + tmux("display -p '#{pid}'"));
+  for (pid_t pid = 0; pids >> pid;) processes.push_back(pid);
+  processes.push_back(notedPid());
   tmux("kill-server");
+  for (const pid_t pid : processes) {
+    if (!WaitForProcessEnd(pid, kScreenPatience)) EndProcess(pid, std::chrono::seconds(1));
+  }
 }
 
 std::string TmuxSession::tmux(const std::string& arguments) const {

@@ -184,20 +184,27 @@ TEST(TeacherRules, ATokenFileGivesItsFirstLineOrSaysWhatIsWrong) {
 TEST(TeacherRules, ProgressMessagesCarryTheRunsStateWhole) {
   const std::vector<RunProgress> progresses = {
       {},
-      {"KOLPEN", "OPB", 7, -3, RunState::kInLesson},
-      {"\x81\xe1", "", 0, 0, RunState::kStopping},
-      {std::string(80, 'A'), std::string(80, 'B'), 40, 120, RunState::kSaved},
+      {"KOLPEN", "OPB", 7, -3, RunState::kInLesson, ""},
+      {"\x81\xe1", "", 0, 0, RunState::kStopping, ""},
+      {std::string(80, 'A'), std::string(80, 'B'), 40, 120, RunState::kSaved, ""},
+      {"KOLPEN", "OPB", 12, 4, RunState::kStopping, "CANNOT CREATE BKOLPEN.VK1: PERMISSION DENIED"},
+      {"KOLPEN", "OPB", 12, 4, RunState::kSaved, std::string(200, 'F')},
   };
   for (const auto& progress : progresses) {
     EXPECT_EQ(channel::UnpackProgress(channel::PackProgress(progress)), progress)
         << progress.loginName;
   }
   // Names too long for the message are cut, never lost into the next field.
-  const RunProgress tooLong{std::string(100, 'A'), "OPB", 1, 1, RunState::kInLesson};
+  const RunProgress tooLong{std::string(100, 'A'), "OPB", 1, 1, RunState::kInLesson, ""};
   const auto cut = channel::UnpackProgress(channel::PackProgress(tooLong));
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->loginName, std::string(80, 'A'));
   EXPECT_EQ(cut->classSection, "OPB");
+  RunProgress longFailure{"KOLPEN", "OPB", 1, 1, RunState::kStopping, std::string(300, 'F')};
+  longFailure.saveFailure[10] = '\n';
+  const auto failureCut = channel::UnpackProgress(channel::PackProgress(longFailure));
+  ASSERT_TRUE(failureCut);
+  EXPECT_EQ(failureCut->saveFailure, std::string(10, 'F') + ' ' + std::string(189, 'F'));
   const std::vector<std::string> broken = {
       "",
       "P",
@@ -206,7 +213,9 @@ TEST(TeacherRules, ProgressMessagesCarryTheRunsStateWhole) {
       "P1\n\nA\nB\n",
       "P1\n-1\n0\nA\nB\n",
       "P1\n1\n0\nA\n",
-      "P1\n1\n0\nA\nB\nC",
+      "P1\n1\n0\nA\nB\n",
+      "P1\n1\n0\nA\nB\n\nC",
+      "P1\n1\n0\nA\nB\n" + std::string(201, 'F') + "\n",
       "F1\n1\n0\nA\nB\n",
       "P1\n1\n99999999999999999999\nA\nB\n",
   };

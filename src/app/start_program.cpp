@@ -40,10 +40,12 @@ void StartProgram(Console& console, const NounList& nouns) {
   bool stopping = false;
   const ProgressSource progress = [&] {
     const Student& student = state.roster.current();
-    RunProgress now{student.loginName, student.classSection, state.questionNumber,
-                    static_cast<long>(student.score), RunState::kSigningIn};
+    RunProgress now{student.loginName,    student.classSection,
+                    state.questionNumber, static_cast<long>(student.score),
+                    RunState::kSigningIn, {}};
     if (stopping) {
       now.state = console.textFile().savedSinceForgotten() ? RunState::kSaved : RunState::kStopping;
+      now.saveFailure = console.textFile().error();
     } else if (state.questionNumber > 0) {
       now.state = RunState::kInLesson;
     }

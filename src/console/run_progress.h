@@ -21,6 +21,9 @@ struct RunProgress {
   int question = 0;
   long score = 0;
   RunState state = RunState::kSigningIn;
+  // What the last save of this stop failed on ("CANNOT CREATE BKOLPEN.VK1: PERMISSION DENIED");
+  // empty while every save went well.
+  std::string saveFailure;
 
   bool operator==(const RunProgress&) const = default;
 };

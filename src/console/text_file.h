@@ -38,8 +38,13 @@ class TextFile {
   // the whole save failed. A file whose owner may not write it is not replaced.
   bool close();
 
-  // A new run begins: the file its saves wrote is from now on another run's file.
-  void forgetOwnFile() { ownFile_.reset(); }
+  // A new run begins: the file its saves wrote is from now on another run's file, and what they
+  // failed on is no longer this run's.
+  void forgetOwnFile() {
+    ownFile_.reset();
+    error_.clear();
+    reason_.clear();
+  }
   // Whether this run has put a file in place since it began.
   bool savedSinceForgotten() const { return ownFile_.has_value(); }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace lexomar::channel {
 
@@ -46,8 +47,12 @@ std::optional<Number> NumberOf(std::string_view text) {
 std::string PackProgress(const RunProgress& progress) {
   std::string message{kProgress, static_cast<char>('0' + static_cast<int>(progress.state))};
   message += std::to_string(progress.question) + '\n' + std::to_string(progress.score) + '\n';
-  for (const std::string* name : {&progress.loginName, &progress.classSection}) {
-    std::string field = name->substr(0, kLongestProgressName);
+  const std::pair<const std::string*, std::size_t> texts[] = {
+      {&progress.loginName, kLongestProgressName},
+      {&progress.classSection, kLongestProgressName},
+      {&progress.saveFailure, kLongestProgressFailure}};
+  for (const auto& [text, longest] : texts) {
+    std::string field = text->substr(0, longest);
     std::replace(field.begin(), field.end(), '\n', ' ');
     message += field + '\n';
   }
@@ -65,17 +70,20 @@ std::optional<RunProgress> UnpackProgress(std::string_view message) {
   const auto score = NextField(rest);
   const auto loginName = NextField(rest);
   const auto classSection = NextField(rest);
-  if (!classSection || !rest.empty()) return std::nullopt;
+  const auto saveFailure = NextField(rest);
+  if (!saveFailure || !rest.empty()) return std::nullopt;
   const auto questionNumber = NumberOf<int>(*question);
   const auto scoreNumber = NumberOf<long>(*score);
   if (!questionNumber || !scoreNumber || *questionNumber < 0 ||
-      loginName->size() > kLongestProgressName || classSection->size() > kLongestProgressName) {
+      loginName->size() > kLongestProgressName || classSection->size() > kLongestProgressName ||
+      saveFailure->size() > kLongestProgressFailure) {
     return std::nullopt;
   }
   progress.question = *questionNumber;
   progress.score = *scoreNumber;
   progress.loginName = std::string(*loginName);
   progress.classSection = std::string(*classSection);
+  progress.saveFailure = std::string(*saveFailure);
   return progress;
 }
 

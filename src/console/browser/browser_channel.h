@@ -23,10 +23,12 @@ using Frame = std::array<std::uint8_t, kFrameBytes>;
 
 Frame PackScreen(const ScreenStore& store);
 
-// A progress message: its type, the state's digit, then the question, the score, the login name
-// and the class section, each ended by a line feed (the names come from line input, which never
-// holds one). Names longer than kLongestProgressName are cut.
+// A progress message: its type, the state's digit, then the question, the score, the login name,
+// the class section and the save's failure, each ended by a line feed (the names come from line
+// input, which never holds one). Names longer than kLongestProgressName are cut, a failure
+// longer than kLongestProgressFailure too.
 inline constexpr std::size_t kLongestProgressName = 80;
+inline constexpr std::size_t kLongestProgressFailure = 200;
 std::string PackProgress(const RunProgress& progress);
 // Nothing if `message` is not a whole progress message.
 std::optional<RunProgress> UnpackProgress(std::string_view message);

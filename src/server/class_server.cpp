@@ -5,11 +5,13 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <variant>
 
+#include "server/class_log.h"
 #include "server/connection_limits.h"
 #include "server/http_session.h"
 #include "server/run_registry.h"
@@ -25,6 +27,19 @@ using asio::ip::tcp;
 namespace {
 // How long the runs get to save when the server is told to stop.
 constexpr auto kStopTime = std::chrono::seconds(20);
+
+const char* SignalName(int number) {
+  switch (number) {
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
+}
 
 class ClassServer {
  public:
@@ -54,10 +69,16 @@ class ClassServer {
         boost::system::error_code peerError;
         const auto peer = socket.remote_endpoint(peerError);
         // Past its limit a connection is closed at once: it gets nothing, not even a wait.
-        if (auto slot = peerError ? nullptr : limits_.take(peer.address().to_string())) {
+        const std::string address = peerError ? std::string() : peer.address().to_string();
+        if (auto slot = peerError ? nullptr : limits_.take(address)) {
           std::make_shared<HttpSession>(std::move(socket), runs_, desk_, std::move(slot),
                                         requestTime_)
               ->start();
+        } else if (!peerError) {
+          runs_.log().refusal(Refusal::kConnectionLimit,
+                              "refused a connection from " + address + ": at the limit of " +
+                                  std::to_string(limits_.perAddress()) + " from one address or " +
+                                  std::to_string(limits_.total()) + " in all");
         }
       }
       acceptNext();
@@ -74,14 +95,19 @@ class ClassServer {
 
   // Every begun run is saved as a closed window saves it; the server ends when all are gone.
   void awaitStopSignal() {
-    stopSignals_.async_wait([this](const boost::system::error_code& error, int) {
+    stopSignals_.async_wait([this](const boost::system::error_code& error, int number) {
       if (error) return;
+      if (!stopping_) {
+        stopping_ = true;
+        runs_.log().always(std::string("stopping on ") + SignalName(number) + ": saving " +
+                           std::to_string(runs_.size()) + " runs");
+      }
       boost::system::error_code ignored;
       acceptor_.close(ignored);
       stopTimer_.expires_after(kStopTime);
       stopTimer_.async_wait([this](const boost::system::error_code& timerError) {
         if (timerError) return;
-        std::cerr << "lexomar serve: " << runs_.size() << " runs did not end in time\n";
+        runs_.log().always(std::to_string(runs_.size()) + " runs did not end in time");
         io_.stop();
       });
       runs_.stopAll([this] { io_.stop(); });
@@ -98,12 +124,27 @@ class ClassServer {
   asio::signal_set stopSignals_;
   asio::signal_set childSignals_;
   asio::steady_timer stopTimer_;
+  bool stopping_ = false;
 };
 
 std::string UrlOf(const tcp::endpoint& endpoint) {
   const auto address = endpoint.address();
   const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
   return "http://" + host + ":" + std::to_string(endpoint.port()) + "/";
+}
+
+// The log's first line: where the class and the teacher find the server, never the token.
+std::string StartText(const asio::ip::address& address, const tcp::endpoint& bound,
+                      const std::filesystem::path& folder, const ServeOptions& options) {
+  std::string where;
+  if (address.is_unspecified()) {
+    where = "every network of this machine, port " + std::to_string(bound.port()) +
+            " (http://THIS-MACHINE:" + std::to_string(bound.port()) + "/)";
+  } else {
+    where = UrlOf(bound) + ", the teacher's page " + UrlOf(bound) + "teacher";
+  }
+  return "started: the class at " + where + "; at most " + std::to_string(options.maxSessions) +
+         " runs; scores files in " + folder.string();
 }
 }  // namespace
 
@@ -160,8 +201,9 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
     return 1;
   }
   const tcp::endpoint bound = acceptor.local_endpoint();
+  ClassLog log(std::cerr, options.quiet);
   RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, options.maxSessions,
-                   options.keep);
+                   options.keep, log);
   TeacherDesk desk(io, TeacherGate(std::move(*token)), folder, runs);
   ConnectionLimits limits(options.maxPerAddress, options.maxConnections);
   ClassServer server(io, std::move(acceptor), runs, desk, limits, options.requestTime);
@@ -184,7 +226,9 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
     std::cout << "The teacher's page: http://" << teacherHost << "teacher#token= and the token in "
               << options.teacherTokenFile.string() << std::endl;
   }
+  log.always(StartText(address, bound, folder, options));
   io.run();
+  log.always("stopped");
   return 0;
 }
 

@@ -18,6 +18,8 @@ class ConnectionLimits {
   // when the address or the server is at its limit.
   std::shared_ptr<void> take(const std::string& address);
   std::size_t open() const { return counts_->total; }
+  std::size_t perAddress() const { return counts_->perAddress; }
+  std::size_t total() const { return counts_->most; }
 
  private:
   struct Counts {

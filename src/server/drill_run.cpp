@@ -10,6 +10,7 @@
 #include <boost/asio/error.hpp>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 extern char** environ;
 
@@ -136,7 +137,8 @@ void DrillRun::take(std::size_t size) {
       return;
     case channel::kProgress:
       if (auto progress = channel::UnpackProgress(std::string_view(inbox_.data(), size))) {
-        progress_ = std::move(*progress);
+        const RunProgress before = std::exchange(progress_, std::move(*progress));
+        if (onProgress) onProgress(*this, before);
         changed();
       }
       return;
@@ -170,7 +172,9 @@ void DrillRun::keepWithoutViewer() {
   keepTimer_.expires_after(keep_);
   keepTimer_.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
     if (error) return;
-    if (const auto self = weak.lock()) self->stop();
+    if (const auto self = weak.lock()) {
+      self->stop("its page was gone for " + std::to_string(self->keep_.count()) + " s");
+    }
   });
 }
 
@@ -180,7 +184,8 @@ void DrillRun::sendKey(Key key) {
   ::send(channel_.native_handle(), message, sizeof message, MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
-void DrillRun::stop() {
+void DrillRun::stop(std::string_view cause) {
+  if (stopCause_.empty()) stopCause_ = cause;
   if (!channelOpen_) return;
   const char message = channel::kQuit;
   if (::send(channel_.native_handle(), &message, 1, MSG_DONTWAIT | MSG_NOSIGNAL) == 1) return;

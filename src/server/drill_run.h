@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/browser/browser_channel.h"
@@ -72,8 +73,11 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   // A key as typed at the page. Keys the run has no room for are lost, as a full keyboard
   // buffer loses them.
   void sendKey(Key key);
-  // The run stops as a closed window stops it: a begun lesson is saved first.
-  void stop();
+  // The run stops as a closed window stops it: a begun lesson is saved first. `cause` says why,
+  // for the log ("the server stops"); the first cause given is the one kept.
+  void stop(std::string_view cause = {});
+  // Why the server asked the run to stop; empty if it never did.
+  const std::string& stopCause() const { return stopCause_; }
   // The process has ended with this status (as a shell reports it: 128 + signal when killed).
   void processEnded(int status);
 
@@ -81,6 +85,8 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   std::function<void(DrillRun&)> onEnded;
   // Called when the progress changes or a page comes or goes.
   std::function<void()> onChanged;
+  // Called when the run tells new progress, with what it told before.
+  std::function<void(const DrillRun&, const RunProgress& before)> onProgress;
 
  private:
   void readNext();
@@ -103,6 +109,7 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   std::optional<std::string> cursor_;  // the last cursor message, if the cursor shows
   std::optional<int> status_;
   RunProgress progress_;
+  std::string stopCause_;
   bool channelOpen_ = true;
   bool ended_ = false;
 };

@@ -5,8 +5,8 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
-#include <iostream>
 
+#include "server/class_log.h"
 #include "server/routes.h"
 #include "server/student_page.h"
 #include "server/student_socket.h"
@@ -35,6 +35,10 @@ http::response<http::string_body> Page(http::status status, const std::string& b
   return response;
 }
 
+std::string ClassFullText(std::size_t maxRuns, const std::string& address) {
+  return "the class is full (" + std::to_string(maxRuns) + " runs): refused " + address;
+}
+
 http::response<http::string_body> Plain(http::status status, unsigned version) {
   http::response<http::string_body> response{status, version};
   response.set(http::field::server, "lexomar");
@@ -56,6 +60,9 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs,
   // acknowledgement of the part before it, which a client may hold back for tens of milliseconds.
   beast::error_code ignored;
   stream_.socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+  beast::error_code error;
+  const auto peer = stream_.socket().remote_endpoint(error);
+  if (!error) address_ = peer.address().to_string();
 }
 
 void HttpSession::readRequest() {
@@ -90,6 +97,7 @@ void HttpSession::answer(const http::request<http::empty_body>& request) {
   switch (choice.route) {
     case Route::kStudentPage:
       if (runs_.full()) {
+        runs_.log().refusal(Refusal::kClassFull, ClassFullText(runs_.maxRuns(), address_));
         send(Page(http::status::service_unavailable, ClassFullPage(), request.version()), false);
       } else {
         send(Page(http::status::ok, StudentPage(), request.version()), request.keep_alive());
@@ -111,22 +119,28 @@ void HttpSession::openSession(const http::request<http::empty_body>& request,
                               const std::optional<std::string>& resumeId) {
   // Only a page of this server may open a session: a page elsewhere must not type at a run.
   if (!OriginIsOwn(request[http::field::origin], request[http::field::host])) {
+    runs_.log().refusal(Refusal::kForeignOrigin,
+                        "refused a session from " + address_ + ": a page of another site");
     send(Plain(http::status::forbidden, request.version()), false);
     return;
   }
   std::shared_ptr<DrillRun> run = resumeId ? runs_.find(*resumeId) : nullptr;
-  if (!run) {
+  if (run) {
+    runs_.log().event("run " + std::string(ShortId(run->id())) + " shown again for " + address_);
+  } else {
     if (runs_.full()) {
+      runs_.log().refusal(Refusal::kClassFull, ClassFullText(runs_.maxRuns(), address_));
       send(Page(http::status::service_unavailable, ClassFullPage(), request.version()), false);
       return;
     }
     std::string error;
     run = runs_.start(error);
     if (!run) {
-      std::cerr << "lexomar serve: " << error << '\n';
+      runs_.log().always(error);
       send(Plain(http::status::internal_server_error, request.version()), false);
       return;
     }
+    runs_.log().event("run " + std::string(ShortId(run->id())) + " begun for " + address_);
   }
   const auto socket = std::make_shared<StudentSocket>(std::move(stream_), std::move(run));
   socket->holdSlot(std::move(slot_));

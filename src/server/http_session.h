@@ -13,6 +13,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "server/run_registry.h"
 #include "server/teacher_desk.h"
@@ -52,6 +53,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   TeacherDesk& desk_;
   std::shared_ptr<void> slot_;
   std::chrono::seconds requestTime_;
+  std::string address_;  // the student's or the teacher's address, for the limits and the log
   std::array<char, 4096> discard_{};
 };
 

@@ -7,6 +7,7 @@
 #include "report/csv_report.h"
 #include "report/folder_report.h"
 #include "report/html_report.h"
+#include "server/class_log.h"
 #include "server/http_session.h"
 #include "server/routes.h"
 #include "server/teacher_page.h"
@@ -72,19 +73,23 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
     send(Plain(http::status::method_not_allowed, version), false);
     return;
   }
-  beast::error_code error;
-  const auto peer = stream_.socket().remote_endpoint(error);
-  const std::string address = error ? std::string() : peer.address().to_string();
   const std::string_view given =
       TeacherTokenOf(request[kTeacherHeader], request[http::field::cookie]);
-  const auto verdict = desk_.gate().check(address, given, TeacherGate::Clock::now());
+  const auto verdict = desk_.gate().check(address_, given, TeacherGate::Clock::now());
   if (verdict.answer == TeacherGate::Answer::kWaiting) {
+    runs_.log().refusal(Refusal::kWrongToken, address_ + " waits " +
+                                                  std::to_string(verdict.retryAfter.count()) +
+                                                  " s after too many wrong teacher's tokens");
     Response response = Plain(http::status::too_many_requests, version);
     response.set(http::field::retry_after, std::to_string(verdict.retryAfter.count()));
     send(std::move(response), false);
     return;
   }
   if (verdict.answer == TeacherGate::Answer::kRefused) {
+    // The sign-in page asked for without a token is no refusal: it is how the teacher begins.
+    if (!given.empty()) {
+      runs_.log().refusal(Refusal::kWrongToken, "a wrong teacher's token from " + address_);
+    }
     // The page without the token is the sign-in, which knows nothing of the class.
     send(choice.route == TeacherRoute::kPage
              ? Answer(http::status::forbidden, TeacherSignInPage(), kHtml, kPagePolicy, version)
@@ -98,6 +103,7 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
            request.keep_alive());
       return;
     case TeacherRoute::kSignIn: {
+      runs_.log().event("the teacher signed in from " + address_);
       Response response{http::status::no_content, version};
       response.set(http::field::server, "lexomar");
       response.set(http::field::cache_control, "no-store");
@@ -111,6 +117,8 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
     case TeacherRoute::kLive:
       // A page elsewhere must not stop the class's runs, cookie or not.
       if (!OriginIsOwn(request[http::field::origin], request[http::field::host])) {
+        runs_.log().refusal(Refusal::kForeignOrigin, "refused the teacher's live page from " +
+                                                         address_ + ": a page of another site");
         send(Plain(http::status::forbidden, version), false);
         return;
       }

@@ -8,6 +8,8 @@
 #include <boost/uuid/uuid_io.hpp>
 #include <vector>
 
+#include "teacher/scores_file.h"
+
 namespace lexomar {
 
 namespace {
@@ -18,6 +20,25 @@ int StatusOf(int waitStatus) {
   return 1;
 }
 
+std::string RunName(const DrillRun& run, const RunProgress& progress) {
+  return RunLogName(run.id(), progress);
+}
+
+std::string ScoresFileOf(const RunProgress& progress) {
+  StudentRoster roster;
+  roster.studentCount = 1;
+  roster.currentStudent = 1;
+  roster.students[1].loginName = progress.loginName;
+  roster.students[1].classSection = progress.classSection;
+  return ScoresFileNameOnDisk(roster);
+}
+
+// How a run's process ended, as the log tells it.
+std::string HowEnded(int status) {
+  if (status >= 128) return "killed by signal " + std::to_string(status - 128);
+  return "status " + std::to_string(status);
+}
+
 // A session id nobody can guess: a random UUID from the system's random source.
 std::string NewSessionId() {
   return boost::uuids::to_string(boost::uuids::random_generator()());
@@ -25,8 +46,8 @@ std::string NewSessionId() {
 }  // namespace
 
 RunRegistry::RunRegistry(boost::asio::io_context& io, RunCommand command, std::size_t maxRuns,
-                         std::chrono::seconds keep)
-    : io_(io), command_(std::move(command)), maxRuns_(maxRuns), keep_(keep) {}
+                         std::chrono::seconds keep, ClassLog& log)
+    : io_(io), command_(std::move(command)), maxRuns_(maxRuns), keep_(keep), log_(log) {}
 
 std::shared_ptr<DrillRun> RunRegistry::find(std::string_view id) const {
   const auto found = runs_.find(id);
@@ -38,6 +59,9 @@ std::shared_ptr<DrillRun> RunRegistry::start(std::string& error) {
   if (!run) return nullptr;
   run->onEnded = [this](DrillRun& ended) { remove(ended); };
   run->onChanged = [this] { changed(); };
+  run->onProgress = [this](const DrillRun& told, const RunProgress& before) {
+    logProgress(told, before);
+  };
   byProcess_[run->pid()] = run;
   runs_[run->id()] = run;
   // A process that ended before its run was noted here is taken now.
@@ -74,6 +98,7 @@ void RunRegistry::remove(const DrillRun& run) {
   const auto found = runs_.find(run.id());
   if (found == runs_.end()) return;
   boost::asio::post(io_, [keep = found->second] {});
+  logEnded(run);
   ended_.push_back({run.id(), run.progress(), run.status().value_or(1)});
   if (ended_.size() > kEndedRunsKept) ended_.pop_front();
   runs_.erase(found);
@@ -85,6 +110,33 @@ void RunRegistry::remove(const DrillRun& run) {
   }
 }
 
+void RunRegistry::logProgress(const DrillRun& run, const RunProgress& before) {
+  const RunProgress& now = run.progress();
+  if (before.state == RunState::kSigningIn && now.state != RunState::kSigningIn &&
+      !now.loginName.empty()) {
+    log_.event(RunName(run, now) + " signed in");
+  }
+  if (now.state == RunState::kSaved && before.state != RunState::kSaved) {
+    log_.event(RunName(run, now) + " saved " + ScoresFileOf(now) + ", score " +
+               std::to_string(now.score));
+  }
+  if (!now.saveFailure.empty() && now.saveFailure != before.saveFailure) {
+    log_.always(RunName(run, now) + " not saved: " + LogText(now.saveFailure));
+  }
+}
+
+void RunRegistry::logEnded(const DrillRun& run) {
+  const RunProgress& last = run.progress();
+  const int status = run.status().value_or(1);
+  std::string how = HowEnded(status);
+  if (!run.stopCause().empty()) how += ", stopped: " + run.stopCause();
+  // A begun lesson that never got its scores file lost what the student did since the last save.
+  if (last.question > 0 && last.state != RunState::kSaved && last.saveFailure.empty()) {
+    log_.always(RunName(run, last) + " not saved: the run ended (" + how + ") before its save");
+  }
+  log_.event(RunName(run, last) + " ended: " + how);
+}
+
 void RunRegistry::stopAll(std::function<void()> whenEmpty) {
   if (runs_.empty()) {
     whenEmpty();
@@ -93,7 +145,7 @@ void RunRegistry::stopAll(std::function<void()> whenEmpty) {
   whenEmpty_ = std::move(whenEmpty);
   std::vector<std::shared_ptr<DrillRun>> runs;
   for (const auto& [id, run] : runs_) runs.push_back(run);
-  for (const auto& run : runs) run->stop();
+  for (const auto& run : runs) run->stop("the server stops");
 }
 
 }  // namespace lexomar

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/class_log.h"
 #include "server/drill_run.h"
 
 namespace lexomar {
@@ -26,7 +27,11 @@ inline constexpr std::size_t kEndedRunsKept = 1000;
 class RunRegistry {
  public:
   RunRegistry(boost::asio::io_context& io, RunCommand command, std::size_t maxRuns,
-              std::chrono::seconds keep);
+              std::chrono::seconds keep, ClassLog& log);
+
+  // The class's log: the registry writes what its runs do, the connections what they refuse.
+  ClassLog& log() { return log_; }
+  std::size_t maxRuns() const { return maxRuns_; }
 
   std::shared_ptr<DrillRun> find(std::string_view id) const;
   // A new run under a new random id; nothing and `error` set if it cannot be started.
@@ -53,12 +58,16 @@ class RunRegistry {
 
  private:
   void remove(const DrillRun& run);
+  // Writes what a run's new progress shows: a student signed in, a save or a failed one.
+  void logProgress(const DrillRun& run, const RunProgress& before);
+  void logEnded(const DrillRun& run);
   void changed() const;
 
   boost::asio::io_context& io_;
   RunCommand command_;
   std::size_t maxRuns_;
   std::chrono::seconds keep_;
+  ClassLog& log_;
   std::map<std::string, std::shared_ptr<DrillRun>, std::less<>> runs_;
   std::map<pid_t, std::weak_ptr<DrillRun>> byProcess_;
   std::function<void()> whenEmpty_;

@@ -10,7 +10,7 @@ constexpr std::string_view kServeUsage =
     "Usage: lexomar serve [--listen ADDR:PORT] [--folder DIR] [--max-sessions N]\n"
     "                     [--keep SECONDS] [--teacher-token-file FILE]\n"
     "                     [--max-per-address N] [--max-connections N]\n"
-    "                     [--request-time SECONDS]\n"
+    "                     [--request-time SECONDS] [--quiet]\n"
     "\n"
     "Serves the drill to a class: every student opens the printed address in a web\n"
     "browser and gets a run of their own. The scores files go into the folder, as a\n"
@@ -35,6 +35,10 @@ constexpr std::string_view kServeUsage =
     "  --request-time SECONDS\n"
     "                      how long a request may take to come whole before its\n"
     "                      connection is closed (default 10)\n"
+    "  --quiet             the log on standard error keeps only the start, failures\n"
+    "                      and the stop (without it: one line for each run begun,\n"
+    "                      student signed in, save, run ended, teacher's sign-in or\n"
+    "                      stop, and refusals, at most one a minute of each kind)\n"
     "\n"
     "SIGTERM or SIGINT (Ctrl+C) saves every run whose lesson has begun, then the\n"
     "server ends.\n";
@@ -76,6 +80,10 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
     const ProgramOption* programOption = nullptr;
     for (const ProgramOption& candidate : programOptions.options) {
       if (candidate.name == option) programOption = &candidate;
+    }
+    if (option == "--quiet") {
+      options.quiet = true;
+      continue;
     }
     if (programOption != nullptr && programOption->valueName.empty()) {
       programOption->take({});

@@ -29,6 +29,8 @@ struct ServeOptions {
   // Connections open at once from one address, and from all.
   std::size_t maxPerAddress = 8;
   std::size_t maxConnections = 1024;
+  // The log of the class keeps only the start, failures and the stop.
+  bool quiet = false;
   // The program's own options as given (--nouns FILE), for every run's command line.
   std::vector<std::string> runArguments;
 };

@@ -9,6 +9,7 @@
 
 #include "console/cp437.h"
 #include "console/key.h"
+#include "server/class_log.h"
 
 namespace lexomar {
 
@@ -79,6 +80,7 @@ bool TeacherDesk::stopRun(std::string_view id) {
   const auto run = runs_.find(id);
   if (!run) return false;
   // F10 as the student would press it: the run saves and shows the teacher's menu.
+  runs_.log().event("the teacher stops " + RunLogName(run->id(), run->progress()));
   run->sendKey(keys::F10);
   return true;
 }

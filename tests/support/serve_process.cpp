@@ -14,13 +14,16 @@
 
 namespace lexomar::test {
 
-ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments)
+ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments,
+                           std::filesystem::path errorFile)
     : folder_(std::move(folder)) {
   std::vector<std::string> words{LEXOMAR_BINARY, "serve",    "--listen",
                                  "127.0.0.1:0",  "--folder", folder_.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  process_.emplace(ChildOptions{
-      .arguments = words, .input = ChildStream::kInherit, .error = ChildStream::kInherit});
+  process_.emplace(ChildOptions{.arguments = words,
+                                .input = ChildStream::kInherit,
+                                .error = ChildStream::kInherit,
+                                .errorFile = std::move(errorFile)});
   pid_ = process_->pid();
   output_ = process_->output();
   // The first line names the address: "... at http://127.0.0.1:PORT/"; the second the

@@ -18,8 +18,10 @@ namespace lexomar::test {
 class ServeProcess {
  public:
   // Starts the server with `arguments` after `serve --listen 127.0.0.1:0 --folder FOLDER` and
-  // waits for the line with its address.
-  explicit ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments = {});
+  // waits for the line with its address. Its standard error is the test's own, or the new file
+  // `errorFile` if one is named.
+  explicit ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments = {},
+                        std::filesystem::path errorFile = {});
   ~ServeProcess();
   ServeProcess(const ServeProcess&) = delete;
   ServeProcess& operator=(const ServeProcess&) = delete;

@@ -13,6 +13,7 @@
 
 #include "server/class_log.h"
 #include "server/connection_limits.h"
+#include "server/descriptors.h"
 #include "server/http_session.h"
 #include "server/run_registry.h"
 #include "server/serve_options.h"
@@ -27,6 +28,16 @@ using asio::ip::tcp;
 namespace {
 // How long the runs get to save when the server is told to stop.
 constexpr auto kStopTime = std::chrono::seconds(20);
+// How long accepting rests when the system has no descriptor or buffer for a new connection:
+// trying again at once would only spin while the connections waiting stay where they are.
+constexpr auto kAcceptRest = std::chrono::milliseconds(100);
+
+// The failures of accept that a rest may mend: the descriptors or the memory run out.
+bool OutOfResources(const boost::system::error_code& error) {
+  return error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
+         error == asio::error::no_memory ||
+         error == boost::system::error_code(ENFILE, boost::system::system_category());
+}
 
 const char* SignalName(int number) {
   switch (number) {
@@ -53,7 +64,8 @@ class ClassServer {
         desk_(desk),
         stopSignals_(io, SIGTERM, SIGINT, SIGHUP),
         childSignals_(io, SIGCHLD),
-        stopTimer_(io) {}
+        stopTimer_(io),
+        acceptRest_(io) {}
 
   void start() {
     acceptNext();
@@ -65,7 +77,15 @@ class ClassServer {
   void acceptNext() {
     acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
       if (!acceptor_.is_open()) return;
+      if (OutOfResources(error)) {
+        acceptRest_.expires_after(kAcceptRest);
+        acceptRest_.async_wait([this](const boost::system::error_code& timerError) {
+          if (!timerError) acceptNext();
+        });
+        return;
+      }
       if (!error) {
+        SetCloseOnExec(socket.native_handle());
         boost::system::error_code peerError;
         const auto peer = socket.remote_endpoint(peerError);
         // Past its limit a connection is closed at once: it gets nothing, not even a wait.
@@ -104,6 +124,7 @@ class ClassServer {
       }
       boost::system::error_code ignored;
       acceptor_.close(ignored);
+      acceptRest_.cancel();
       stopTimer_.expires_after(kStopTime);
       stopTimer_.async_wait([this](const boost::system::error_code& timerError) {
         if (timerError) return;
@@ -125,6 +146,7 @@ class ClassServer {
   asio::signal_set childSignals_;
   asio::steady_timer stopTimer_;
   bool stopping_ = false;
+  asio::steady_timer acceptRest_;
 };
 
 std::string UrlOf(const tcp::endpoint& endpoint) {
@@ -183,6 +205,19 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
     return 1;
   }
 
+  // The connection limit must hold within the descriptors: past them accept would fail and
+  // the connections waiting for it would get nothing at all.
+  const DescriptorBudget budget =
+      FitDescriptors(RaiseOpenFilesLimit(), options.maxSessions, options.maxConnections);
+  if (budget.connections == 0) {
+    std::cerr << "lexomar serve: too few open files allowed (ulimit -n) for a class\n";
+    return 1;
+  }
+  if (budget.runs < options.maxSessions || budget.connections < options.maxConnections) {
+    std::cerr << "lexomar serve: the open-files limit (ulimit -n) allows at most " << budget.runs
+              << " runs and " << budget.connections << " connections\n";
+  }
+
   asio::io_context io;
   boost::system::error_code error;
   const auto address = asio::ip::make_address(options.address, error);
@@ -192,8 +227,8 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   }
   tcp::acceptor acceptor(io);
   const tcp::endpoint wanted(address, options.port);
-  if (acceptor.open(wanted.protocol(), error) ||
-      acceptor.set_option(tcp::acceptor::reuse_address(true), error) ||
+  if (!acceptor.open(wanted.protocol(), error)) SetCloseOnExec(acceptor.native_handle());
+  if (error || acceptor.set_option(tcp::acceptor::reuse_address(true), error) ||
       acceptor.bind(wanted, error) ||
       acceptor.listen(asio::socket_base::max_listen_connections, error)) {
     std::cerr << "lexomar serve: cannot listen on " << options.address << ":" << options.port
@@ -202,10 +237,10 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   }
   const tcp::endpoint bound = acceptor.local_endpoint();
   ClassLog log(std::cerr, options.quiet);
-  RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, options.maxSessions,
+  RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, budget.runs,
                    options.keep, log);
   TeacherDesk desk(io, TeacherGate(std::move(*token)), folder, runs);
-  ConnectionLimits limits(options.maxPerAddress, options.maxConnections);
+  ConnectionLimits limits(options.maxPerAddress, budget.connections);
   ClassServer server(io, std::move(acceptor), runs, desk, limits, options.requestTime);
   server.start();
   if (address.is_unspecified()) {

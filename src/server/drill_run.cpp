@@ -40,6 +40,9 @@ pid_t Spawn(const RunCommand& command, int channel, std::string& error) {
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_adddup2(&actions, channel, kRunChannel);
+  // Nothing else of the server's goes along: not the listening socket, not another student's
+  // connection (which would stay open in the run after the server let it go).
+  posix_spawn_file_actions_addclosefrom_np(&actions, kRunChannel + 1);
   // The teacher's terminal is the server's, not the runs': a run (and a program it hands over
   // to) reads nothing from it and writes nothing on it but its one-line error reports.
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

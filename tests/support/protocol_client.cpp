@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/protocol_client.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -200,7 +201,16 @@ void ProtocolClient::drop() {
   closed_ = true;
 }
 
-RawConnection::RawConnection(unsigned short port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+RawConnection::RawConnection(unsigned short port, const std::string& fromAddress)
+    : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  if (socket_ < 0 || ::inet_pton(AF_INET, fromAddress.c_str(), &source.sin_addr) != 1 ||
+      ::bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    return;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);

@@ -81,7 +81,8 @@ class ProtocolClient {
 // A TCP connection to the server that sends whatever bytes it is given, well-formed or not.
 class RawConnection {
  public:
-  explicit RawConnection(unsigned short port);
+  // From `fromAddress` (one of 127.0.0.0/8), so that a test can be many clients at once.
+  explicit RawConnection(unsigned short port, const std::string& fromAddress = "127.0.0.1");
   ~RawConnection();
   RawConnection(const RawConnection&) = delete;
   RawConnection& operator=(const RawConnection&) = delete;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,12 +14,13 @@
 namespace lexomar::test {
 
 ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments,
-                           std::filesystem::path errorFile)
+                           std::filesystem::path errorFile, std::function<void()> setup)
     : folder_(std::move(folder)) {
   std::vector<std::string> words{LEXOMAR_BINARY, "serve",    "--listen",
                                  "127.0.0.1:0",  "--folder", folder_.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   process_.emplace(ChildOptions{.arguments = words,
+                                .setup = std::move(setup),
                                 .input = ChildStream::kInherit,
                                 .error = ChildStream::kInherit,
                                 .errorFile = std::move(errorFile)});

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,10 @@ class ServeProcess {
  public:
   // Starts the server with `arguments` after `serve --listen 127.0.0.1:0 --folder FOLDER` and
   // waits for the line with its address. Its standard error is the test's own, or the new file
-  // `errorFile` if one is named.
+  // `errorFile` if one is named; `setup` runs in the child before the server starts (to lower a
+  // limit, say).
   explicit ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments = {},
-                        std::filesystem::path errorFile = {});
+                        std::filesystem::path errorFile = {}, std::function<void()> setup = {});
   ~ServeProcess();
   ServeProcess(const ServeProcess&) = delete;
   ServeProcess& operator=(const ServeProcess&) = delete;

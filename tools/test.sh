@@ -10,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh test
 jobs=$(nproc)
+# Most tests wait on a program they drive more than they compute: twice the cores keeps the
+# machine busy, and every test is written to pass so loaded.
+test_jobs=$((2 * jobs))
 
 # The fuzz targets first, so that the test runs' summaries close the output.
 echo "== fuzz targets"
@@ -20,6 +23,8 @@ rmdir "$fuzz_scratch" || { echo "== the fuzz targets left files in $fuzz_scratch
 for variant in normal clang bare sanitize; do
   folder=build-test-$variant
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+  # The benchmarks are built (warnings-clean) once, in the normal build: they run by hand.
+  [ "$variant" != normal ] && flags+=(-DLEXOMAR_BENCH=OFF)
   [ "$variant" = sanitize ] && flags+=(-DLEXOMAR_SANITIZE=ON)
   [ "$variant" = bare ] && flags+=(-DLEXOMAR_WINDOW=OFF -DLEXOMAR_TERMINAL=OFF)
   compiler=g++
@@ -31,7 +36,7 @@ for variant in normal clang bare sanitize; do
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/lexomar-tests.XXXXXX")
   status=0
   TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$folder" --output-on-failure -j "$jobs" || status=$?
+    ctest --test-dir "$folder" --output-on-failure -j "$test_jobs" || status=$?
   left=$(find "$scratch" -mindepth 1 -maxdepth 1 | sed "s|^$scratch/||" | sort)
   chmod -R u+rwx "$scratch" 2> /dev/null || true
   rm -rf "$scratch"

@@ -54,7 +54,12 @@ ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string
 
 ServeProcess::~ServeProcess() {
   if (pid_ > 0) {
-    for (pid_t run : runProcesses()) ::kill(run, SIGKILL);
+    // The server is held still, so that it starts no run while its runs are ended; each run is
+    // waited for before the folder it writes in is removed.
+    ::kill(pid_, SIGSTOP);
+    const std::vector<pid_t> runs = runProcesses();
+    for (const pid_t run : runs) ::kill(run, SIGKILL);
+    for (const pid_t run : runs) WaitForProcessEnd(run, std::chrono::seconds(10));
   }
   process_.reset();
   std::error_code ignored;

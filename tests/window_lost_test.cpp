@@ -178,7 +178,7 @@ LostOutcome LoseTheWindow(const LostCase& lost) {
   }
   DrillInAWindow drill(server, lost.name);
   if (drill.awaitWindow() == 0) {
-    outcome.notReached = "no window came: " + drill.err();
+    outcome.notReached = "no window came: " + drill.err() + "\nXvfb said: " + server.log();
     return outcome;
   }
   if (lost.lessonBegun) {

@@ -3,6 +3,7 @@
 // it chose itself among the free ones, ended with the object.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,12 +18,17 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
   ~XServer() { stop(); }
 
-  const std::string& display() const { return display_; }  // empty if it did not start
+  // Empty if it did not start, or took no client within its patience.
+  const std::string& display() const { return display_; }
+  // What Xvfb wrote on its standard error and whether it takes a client now, for a failure's
+  // message.
+  std::string log() const;
   void stop();
 
  private:
   std::optional<ChildProcess> process_;
   std::string display_;
+  std::filesystem::path log_;
 };
 
 }  // namespace lexomar::test

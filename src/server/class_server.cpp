@@ -55,10 +55,12 @@ const char* SignalName(int number) {
 class ClassServer {
  public:
   ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs, TeacherDesk& desk,
-              ConnectionLimits& limits, std::chrono::seconds requestTime)
+              ConnectionLimits& limits, const TrustedProxies& proxies,
+              std::chrono::seconds requestTime)
       : io_(io),
         requestTime_(requestTime),
         limits_(limits),
+        proxies_(proxies),
         acceptor_(std::move(acceptor)),
         runs_(runs),
         desk_(desk),
@@ -90,9 +92,14 @@ class ClassServer {
         const auto peer = socket.remote_endpoint(peerError);
         // Past its limit a connection is closed at once: it gets nothing, not even a wait.
         const std::string address = peerError ? std::string() : peer.address().to_string();
-        if (auto slot = peerError ? nullptr : limits_.take(address)) {
-          std::make_shared<HttpSession>(std::move(socket), runs_, desk_, std::move(slot),
-                                        requestTime_)
+        // A trusted proxy's connection carries many students: the limit per address is taken
+        // for the student each of its requests names.
+        const bool proxied = !peerError && proxies_.trusts(peer.address());
+        if (auto slot = peerError ? nullptr
+                        : proxied ? limits_.takeProxied()
+                                  : limits_.take(address)) {
+          std::make_shared<HttpSession>(std::move(socket), runs_, desk_, limits_, proxies_,
+                                        std::move(slot), requestTime_)
               ->start();
         } else if (!peerError) {
           runs_.log().refusal(Refusal::kConnectionLimit,
@@ -139,6 +146,7 @@ class ClassServer {
   asio::io_context& io_;
   std::chrono::seconds requestTime_;
   ConnectionLimits& limits_;
+  const TrustedProxies& proxies_;
   tcp::acceptor acceptor_;
   RunRegistry& runs_;
   TeacherDesk& desk_;
@@ -241,7 +249,8 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
                    options.keep, log);
   TeacherDesk desk(io, TeacherGate(std::move(*token)), folder, runs);
   ConnectionLimits limits(options.maxPerAddress, budget.connections);
-  ClassServer server(io, std::move(acceptor), runs, desk, limits, options.requestTime);
+  ClassServer server(io, std::move(acceptor), runs, desk, limits, options.trustedProxies,
+                     options.requestTime);
   server.start();
   if (address.is_unspecified()) {
     std::cout << "LEXOMAR serves the class on every network of this machine, port " << bound.port()

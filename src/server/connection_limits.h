@@ -17,6 +17,10 @@ class ConnectionLimits {
   // A slot for one connection from `address`, given back when the last copy of it goes; nothing
   // when the address or the server is at its limit.
   std::shared_ptr<void> take(const std::string& address);
+  // A trusted proxy's connection carries many students: it counts only in all at accept, and
+  // each of its requests takes a place for the student's own address with takeForwarded.
+  std::shared_ptr<void> takeProxied();
+  std::shared_ptr<void> takeForwarded(const std::string& address);
   std::size_t open() const { return counts_->total; }
   std::size_t perAddress() const { return counts_->perAddress; }
   std::size_t total() const { return counts_->most; }
@@ -28,6 +32,8 @@ class ConnectionLimits {
     std::size_t total = 0;
     std::map<std::string, std::size_t> byAddress;
   };
+  std::shared_ptr<void> take(const std::string* address, bool inAll);
+
   // Shared with the slots, which may outlive this object in handlers not yet run.
   std::shared_ptr<Counts> counts_;
 };

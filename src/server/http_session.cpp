@@ -50,10 +50,13 @@ http::response<http::string_body> Plain(http::status status, unsigned version) {
 }  // namespace
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
+                         ConnectionLimits& limits, const TrustedProxies& proxies,
                          std::shared_ptr<void> slot, std::chrono::seconds requestTime)
     : stream_(std::move(socket)),
       runs_(runs),
       desk_(desk),
+      limits_(limits),
+      proxies_(proxies),
       slot_(std::move(slot)),
       requestTime_(requestTime) {
   // A frame goes out at once, whole: without this the last part of it would wait for the
@@ -62,7 +65,44 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs,
   stream_.socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
   beast::error_code error;
   const auto peer = stream_.socket().remote_endpoint(error);
-  if (!error) address_ = peer.address().to_string();
+  if (!error) {
+    peer_ = Unmapped(peer.address());
+    address_ = peer_.to_string();
+  }
+}
+
+std::shared_ptr<void> HttpSession::slots() const {
+  if (!forwardedSlot_) return slot_;
+  return std::make_shared<std::array<std::shared_ptr<void>, 2>>(
+      std::array<std::shared_ptr<void>, 2>{slot_, forwardedSlot_});
+}
+
+bool HttpSession::takeOrigin(const http::request<http::empty_body>& request) {
+  const auto origin = OriginOfRequest(proxies_, peer_, "http", request[http::field::host],
+                                      request["X-Forwarded-For"], request["X-Forwarded-Proto"],
+                                      request["X-Forwarded-Host"]);
+  if (!origin) {
+    runs_.log().always("a bad X-Forwarded header from the trusted proxy " + peer_.to_string());
+    send(Plain(http::status::bad_request, request.version()), false);
+    return false;
+  }
+  address_ = origin->address;
+  scheme_ = origin->scheme;
+  host_ = origin->host;
+  if (origin->viaProxy) {
+    // Each request on a proxy's connection may be another student's.
+    forwardedSlot_.reset();
+    forwardedSlot_ = limits_.takeForwarded(address_);
+    if (!forwardedSlot_) {
+      runs_.log().refusal(Refusal::kConnectionLimit,
+                          "refused a request from " + address_ + " through the proxy " +
+                              peer_.to_string() + ": at the limit of " +
+                              std::to_string(limits_.perAddress()) + " from one address");
+      send(Plain(http::status::too_many_requests, request.version()), false);
+      return false;
+    }
+  }
+  return true;
 }
 
 void HttpSession::readRequest() {
@@ -87,6 +127,7 @@ void HttpSession::readRequest() {
 }
 
 void HttpSession::answer(const http::request<http::empty_body>& request) {
+  if (!takeOrigin(request)) return;
   const bool upgrade = beast::websocket::is_upgrade(request);
   if (const auto teacher = ChooseTeacherRoute(request.target(), request.method() == http::verb::get,
                                               request.method() == http::verb::post, upgrade)) {
@@ -118,7 +159,7 @@ void HttpSession::answer(const http::request<http::empty_body>& request) {
 void HttpSession::openSession(const http::request<http::empty_body>& request,
                               const std::optional<std::string>& resumeId) {
   // Only a page of this server may open a session: a page elsewhere must not type at a run.
-  if (!OriginIsOwn(request[http::field::origin], request[http::field::host])) {
+  if (!OriginIsOwn(request[http::field::origin], host_, scheme_)) {
     runs_.log().refusal(Refusal::kForeignOrigin,
                         "refused a session from " + address_ + ": a page of another site");
     send(Plain(http::status::forbidden, request.version()), false);
@@ -143,7 +184,7 @@ void HttpSession::openSession(const http::request<http::empty_body>& request,
     runs_.log().event("run " + std::string(ShortId(run->id())) + " begun for " + address_);
   }
   const auto socket = std::make_shared<StudentSocket>(std::move(stream_), std::move(run));
-  socket->holdSlot(std::move(slot_));
+  socket->holdSlot(slots());
   socket->accept(request);
 }
 

@@ -4,20 +4,22 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "server/connection_limits.h"
 #include "server/run_registry.h"
 #include "server/teacher_desk.h"
 #include "server/teacher_routes.h"
+#include "server/trusted_proxies.h"
 
 namespace lexomar {
 
@@ -29,7 +31,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // `slot` is the connection's place under the limits, held for as long as it is open. A
   // request must come whole within `requestTime`; a connection that stalls half way is dropped.
   HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
-              std::shared_ptr<void> slot, std::chrono::seconds requestTime);
+              ConnectionLimits& limits, const TrustedProxies& proxies, std::shared_ptr<void> slot,
+              std::chrono::seconds requestTime);
   void start() { readRequest(); }
 
  private:
@@ -51,9 +54,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
   RunRegistry& runs_;
   TeacherDesk& desk_;
+  // The connection's places under the limits: its own, and for a trusted proxy's connection the
+  // place of the student its request is for. Both go with the connection to a WebSocket.
+  std::shared_ptr<void> slots() const;
+  // Who sent `request`; false, with the answer sent, when a trusted proxy's headers are bad or
+  // the student it forwards is at the limit of connections.
+  bool takeOrigin(const boost::beast::http::request<boost::beast::http::empty_body>& request);
+
+  ConnectionLimits& limits_;
+  const TrustedProxies& proxies_;
   std::shared_ptr<void> slot_;
+  std::shared_ptr<void> forwardedSlot_;
+  boost::asio::ip::address peer_;
   std::chrono::seconds requestTime_;
   std::string address_;  // the student's or the teacher's address, for the limits and the log
+  std::string scheme_ = "http";  // and the scheme and host its browser asked for
+  std::string host_;
   std::array<char, 4096> discard_{};
 };
 

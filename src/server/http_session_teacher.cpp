@@ -116,13 +116,13 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
     }
     case TeacherRoute::kLive:
       // A page elsewhere must not stop the class's runs, cookie or not.
-      if (!OriginIsOwn(request[http::field::origin], request[http::field::host])) {
+      if (!OriginIsOwn(request[http::field::origin], host_, scheme_)) {
         runs_.log().refusal(Refusal::kForeignOrigin, "refused the teacher's live page from " +
                                                          address_ + ": a page of another site");
         send(Plain(http::status::forbidden, version), false);
         return;
       }
-      std::make_shared<TeacherSocket>(std::move(stream_), desk_, std::move(slot_))->accept(request);
+      std::make_shared<TeacherSocket>(std::move(stream_), desk_, slots())->accept(request);
       return;
     case TeacherRoute::kReport:
     case TeacherRoute::kCsv: {

@@ -35,10 +35,10 @@ RouteChoice ChooseRoute(std::string_view target, bool isGet, bool upgrade) {
   return {Route::kSession, std::move(resumeId)};
 }
 
-bool OriginIsOwn(std::string_view origin, std::string_view host) {
-  constexpr std::string_view kScheme = "http://";
-  return !host.empty() && origin.size() == kScheme.size() + host.size() &&
-         origin.starts_with(kScheme) && origin.substr(kScheme.size()) == host;
+bool OriginIsOwn(std::string_view origin, std::string_view host, std::string_view scheme) {
+  const std::string prefix = std::string(scheme) + "://";
+  return !host.empty() && origin.size() == prefix.size() + host.size() &&
+         origin.starts_with(prefix) && origin.substr(prefix.size()) == host;
 }
 
 }  // namespace lexomar

@@ -26,7 +26,7 @@ struct RouteChoice {
 RouteChoice ChooseRoute(std::string_view target, bool isGet, bool upgrade);
 
 // True if a WebSocket request with this Origin comes from a page of this server, reached under
-// the name in its Host header.
-bool OriginIsOwn(std::string_view origin, std::string_view host);
+// the name in its Host header (or the name a trusted proxy was reached under) with `scheme`.
+bool OriginIsOwn(std::string_view origin, std::string_view host, std::string_view scheme = "http");
 
 }  // namespace lexomar

@@ -10,7 +10,8 @@ constexpr std::string_view kServeUsage =
     "Usage: lexomar serve [--listen ADDR:PORT] [--folder DIR] [--max-sessions N]\n"
     "                     [--keep SECONDS] [--teacher-token-file FILE]\n"
     "                     [--max-per-address N] [--max-connections N]\n"
-    "                     [--request-time SECONDS] [--quiet]\n"
+    "                     [--request-time SECONDS] [--trusted-proxy ADDRESS]...\n"
+    "                     [--quiet]\n"
     "\n"
     "Serves the drill to a class: every student opens the printed address in a web\n"
     "browser and gets a run of their own. The scores files go into the folder, as a\n"
@@ -35,6 +36,11 @@ constexpr std::string_view kServeUsage =
     "  --request-time SECONDS\n"
     "                      how long a request may take to come whole before its\n"
     "                      connection is closed (default 10)\n"
+    "  --trusted-proxy ADDRESS\n"
+    "                      a reverse proxy (an address, or a prefix such as\n"
+    "                      10.0.0.0/8; again for more): from it alone the\n"
+    "                      X-Forwarded-For, -Proto and -Host headers name the\n"
+    "                      student's address and the address the browser used\n"
     "  --quiet             the log on standard error keeps only the start, failures\n"
     "                      and the stop (without it: one line for each run begun,\n"
     "                      student signed in, save, run ended, teacher's sign-in or\n"
@@ -112,6 +118,12 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
       if (!port || colon == 0) return ServeError{"--listen wants ADDR:PORT, as 127.0.0.1:8080"};
       options.address = std::string(value.substr(0, colon));
       options.port = static_cast<unsigned short>(*port);
+    } else if (option == "--trusted-proxy") {
+      if (!options.trustedProxies.add(value)) {
+        return ServeError{
+            "--trusted-proxy wants an address or a prefix, as 127.0.0.1 or "
+            "10.0.0.0/8"};
+      }
     } else if (option == "--folder") {
       options.folder = std::string(value);
     } else if (option == "--max-sessions") {

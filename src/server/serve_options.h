@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/launch/launch.h"
+#include "server/trusted_proxies.h"
 
 namespace lexomar {
 
@@ -29,6 +30,8 @@ struct ServeOptions {
   // Connections open at once from one address, and from all.
   std::size_t maxPerAddress = 8;
   std::size_t maxConnections = 1024;
+  // The reverse proxies whose X-Forwarded headers are believed.
+  TrustedProxies trustedProxies;
   // The log of the class keeps only the start, failures and the stop.
   bool quiet = false;
   // The program's own options as given (--nouns FILE), for every run's command line.

@@ -69,7 +69,8 @@ DomKey DomKeyOf(Key key) {
 }
 }  // namespace
 
-DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
+DevtoolsBrowser::DevtoolsBrowser(const std::string& url, std::vector<std::string> moreArguments)
+    : socket_(io_) {
   profile_ = FreshFolder("chromium-profile");
   // Chromium's helpers outlive its main process for a moment when it ends: as the subreaper of
   // what it starts, this process gets them back and can wait for every one before the profile
@@ -77,6 +78,25 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   int errors[2];
   if (::pipe(errors) != 0) throw std::runtime_error("pipe failed");
+  // The command line is made before the fork: the child only calls what is safe there.
+  std::vector<std::string> arguments = {kChromium,
+                                        "--headless",
+                                        "--no-sandbox",
+                                        "--disable-gpu",
+                                        "--no-first-run",
+                                        "--no-default-browser-check",
+                                        "--no-proxy-server",
+                                        "--disable-extensions",
+                                        "--mute-audio",
+                                        "--remote-debugging-address=127.0.0.1",
+                                        "--remote-debugging-port=0",
+                                        "--window-size=1024,768",
+                                        "--user-data-dir=" + profile_.string()};
+  arguments.insert(arguments.end(), moreArguments.begin(), moreArguments.end());
+  arguments.push_back("about:blank");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -94,11 +114,7 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url) : socket_(io_) {
     ::mkdir(scratch.c_str(), 0700);
     ::setenv("TMPDIR", scratch.c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
-    const std::string profile = "--user-data-dir=" + profile_.string();
-    ::execl(kChromium, kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-            "--no-default-browser-check", "--no-proxy-server", "--disable-extensions",
-            "--mute-audio", "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
-            "--window-size=1024,768", profile.c_str(), "about:blank", static_cast<char*>(nullptr));
+    ::execv(kChromium, argv.data());
     _exit(127);
   }
   ::setpgid(pid_, pid_);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/key.h"
 
@@ -25,8 +26,8 @@ inline constexpr const char* kChromium = "/usr/bin/chromium";
 class DevtoolsBrowser {
  public:
   // Starts Chromium with a profile folder of its own and opens `url` in a new page; throws if
-  // either fails within the time limits.
-  explicit DevtoolsBrowser(const std::string& url);
+  // either fails within the time limits. `moreArguments` go to Chromium after its usual ones.
+  explicit DevtoolsBrowser(const std::string& url, std::vector<std::string> moreArguments = {});
   // Closes the browser, waits for its processes and removes the profile.
   ~DevtoolsBrowser();
   DevtoolsBrowser(const DevtoolsBrowser&) = delete;

@@ -15,7 +15,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,6 +229,66 @@ TEST(Serve, SigtermSavesEveryBegunRunAndEndsTheServer) {
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"CANNA.VK1", "CBERTIL.VK1"}));
   EXPECT_NE(ReadFile(server.folder() / "CANNA.VK1").find("ANNA"), std::string::npos);
+}
+
+// Twenty students whose files have one name (section B, logins beginning KOLPEN) in their
+// lessons when one SIGTERM stops the class: their saves meet, and each keeps its whole file,
+// under the name or as a numbered backup.
+TEST(Serve, SigtermKeepsTheFileOfEveryRunOfOneName) {
+  constexpr int kRuns = 20;
+  const auto login = [](int run) { return "KOLPEN" + std::to_string(10 + run); };
+  const std::string lessonBegun = "await @19,2 XXXXX\n";
+  // What a stop writes at that point, as a headless run writes it.
+  const ScriptRun headless = RunLexomar(SignInScript(login(0), "OPB", 3) + lessonBegun +
+                                        "key F10\nawait YOUR CHOICE\ntype 1\nkey Enter\n");
+  const std::string stopped = WithoutDateAndTime(headless.file("BKOLPEN.VK1"));
+  std::filesystem::remove_all(headless.folder);
+  ASSERT_EQ(headless.exitStatus, 0) << headless.err;
+  ASSERT_FALSE(stopped.empty());
+
+  ServeProcess server(ServerFolder("one-name"),
+                      {"--max-per-address", std::to_string(kRuns)});
+  std::vector<std::unique_ptr<ProtocolClient>> clients;
+  for (int run = 0; run < kRuns; ++run) {
+    clients.push_back(std::make_unique<ProtocolClient>(server.port()));
+  }
+  std::vector<std::string> failures(kRuns);
+  std::vector<std::thread> students;
+  for (int run = 0; run < kRuns; ++run) {
+    students.emplace_back([&, run] {
+      const auto result = clients[run]->runScript(SignInScript(login(run), "OPB", 3) + lessonBegun);
+      if (!result) failures[run] = result.message();
+    });
+  }
+  for (std::thread& student : students) student.join();
+  for (int run = 0; run < kRuns; ++run) ASSERT_EQ(failures[run], "") << login(run);
+
+  const auto status = server.stop(SIGTERM, 20s);
+  ASSERT_TRUE(status.has_value()) << "the server did not end";
+  EXPECT_EQ(*status, 0);
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(server.folder())) {
+    files[entry.path().filename().string()] = WithoutDateAndTime(ReadFile(entry.path()));
+  }
+  std::set<std::string> names{"BKOLPEN.VK1"};
+  for (int run = 1; run < kRuns; ++run) names.insert("BKOLPEN.VK1.~" + std::to_string(run) + "~");
+  std::set<std::string> seenNames;
+  std::multiset<std::string> seen;
+  for (const auto& [name, bytes] : files) {
+    seenNames.insert(name);
+    seen.insert(bytes);
+  }
+  EXPECT_EQ(seenNames, names);
+  std::vector<std::string> notKeptWhole;
+  for (int run = 0; run < kRuns; ++run) {
+    std::string own = stopped;
+    for (auto at = own.find(login(0)); at != std::string::npos;
+         at = own.find(login(0), at + login(run).size())) {
+      own.replace(at, login(0).size(), login(run));
+    }
+    if (seen.count(own) != 1) notKeptWhole.push_back(login(run));
+  }
+  EXPECT_EQ(notKeptWhole, std::vector<std::string>{}) << "runs without one whole file of their own";
 }
 
 TEST(Serve, ARunLeftWithoutItsPageIsSavedAndEndedAfterTheKeepTime) {

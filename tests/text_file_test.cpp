@@ -349,6 +349,91 @@ TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
   }
 }
 
+// ---- Saves of one name at the same moment ----
+
+// Saves of one name in processes of their own, held at a gate after their first write and let go
+// together, as the runs of a class stopped by one signal. Each saves twice, as choice 4 does.
+class RacingSaves {
+ public:
+  RacingSaves(const std::string& name, int count, const std::string& tag) {
+    int gate[2];
+    if (::pipe(gate) != 0) throw std::runtime_error("pipe failed");
+    for (int run = 0; run < count; ++run) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(gate[1]);
+        TextFile file;
+        char byte = 0;
+        if (!file.open(name)) _exit(1);
+        file.write(tag + std::to_string(run) + " FIRST");
+        if (::read(gate[0], &byte, 1) != 0) _exit(1);  // the gate opens when it closes
+        if (!file.close()) _exit(2);
+        if (!file.open(name)) _exit(3);
+        file.write(tag + std::to_string(run) + " AGAIN");
+        _exit(file.close() ? 0 : 4);
+      }
+      if (pid < 0) throw std::runtime_error("fork failed");
+      pids_.push_back(pid);
+    }
+    ::close(gate[0]);
+    gate_ = gate[1];
+  }
+  RacingSaves(const RacingSaves&) = delete;
+  RacingSaves& operator=(const RacingSaves&) = delete;
+  ~RacingSaves() {
+    if (gate_ >= 0) ::close(gate_);
+    for (const pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+  }
+
+  // Opens the gate and waits for every save; the exit statuses that were not 0.
+  std::vector<int> finish() {
+    ::close(gate_);
+    gate_ = -1;
+    std::vector<int> failures;
+    for (const pid_t pid : pids_) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failures.push_back(status);
+    }
+    pids_.clear();
+    return failures;
+  }
+
+ private:
+  std::vector<pid_t> pids_;
+  int gate_ = -1;
+};
+
+// However the saves meet, the folder holds what saves one after another would have left: the
+// plain name and backups numbered from 1 without a gap, every run's last file exactly once, its
+// first one at most once (its own second save may replace it), the file that was there before,
+// and no temporary file.
+TEST_F(TextFileTest, SavesOfOneNameAtOnceEachKeepTheirFile) {
+  const std::string name = "BKOLPEN.VK1";
+  Write(name, "ANOTHER RUN'S");
+  constexpr int kRounds = 3;
+  constexpr int kRuns = 40;
+  for (int round = 0; round < kRounds; ++round) {
+    RacingSaves saves(name, kRuns, "ROUND " + std::to_string(round) + " RUN ");
+    EXPECT_TRUE(saves.finish().empty()) << "a save failed in round " << round;
+  }
+  const Files files = FolderFiles(folder_);
+  std::map<std::string, int> kept;
+  for (const auto& [entry, bytes] : files) ++kept[bytes];
+  EXPECT_EQ(kept["ANOTHER RUN'S"], 1);
+  for (int round = 0; round < kRounds; ++round) {
+    for (int run = 0; run < kRuns; ++run) {
+      const std::string tag = "ROUND " + std::to_string(round) + " RUN " + std::to_string(run);
+      EXPECT_EQ(kept[tag + " AGAIN"], 1) << tag;
+      EXPECT_LE(kept[tag + " FIRST"], 1) << tag;
+    }
+  }
+  ASSERT_TRUE(files.count(name));
+  for (std::size_t number = 1; number < files.size(); ++number) {
+    EXPECT_TRUE(files.count(name + ".~" + std::to_string(number) + "~")) << number;
+  }
+}
+
 // ---- Temporary files that saves leave ----
 
 // A save of `name` in a child process, held open after its first write until the test lets it

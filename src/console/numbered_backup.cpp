@@ -45,4 +45,16 @@ NumberedBackup KeepNumberedBackup(const std::string& name) {
   return {};
 }
 
+std::string MoveToNumberedBackup(const std::string& from, const std::string& name) {
+  for (int number = 1; number <= kMostBackups; ++number) {
+    std::string backup = NumberedBackupName(name, number);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0) {
+      return backup;
+    }
+    if (errno != EEXIST) return {};
+  }
+  errno = EEXIST;
+  return {};
+}
+
 }  // namespace lexomar

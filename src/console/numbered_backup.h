@@ -18,4 +18,8 @@ struct NumberedBackup {
 // the file is moved to the backup name instead.
 NumberedBackup KeepNumberedBackup(const std::string& name);
 
+// Moves the file `from` to the lowest free backup name of `name`, never over another file. The
+// backup's name; empty, with errno set, on failure.
+std::string MoveToNumberedBackup(const std::string& from, const std::string& name);
+
 }  // namespace lexomar

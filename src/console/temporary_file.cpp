@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "console/folder_lock.h"
+
 namespace lexomar {
 
 namespace {
@@ -65,6 +67,9 @@ LockedTemporary CreateLockedTemporary(const std::string& name) {
 }
 
 void RemoveLeftoverTemporaries(const std::string& name) {
+  // Left for a later save while another save is putting its file in place.
+  const FolderLock folderLock = FolderLock::ExclusiveIfFree();
+  if (!folderLock.held()) return;
   DIR* folder = ::opendir(".");
   if (folder == nullptr) return;
   std::vector<std::string> candidates;

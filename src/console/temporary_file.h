@@ -23,7 +23,8 @@ struct LockedTemporary {
 LockedTemporary CreateLockedTemporary(const std::string& name);
 
 // Removes every temporary file of `name` in the current folder whose lock nobody holds: the
-// leftovers of saves that were killed part way. A save still running keeps its file.
+// leftovers of saves that were killed part way. A save still running keeps its file. Nothing is
+// removed while another save of the folder is putting its file in place (folder_lock.h).
 void RemoveLeftoverTemporaries(const std::string& name);
 
 }  // namespace lexomar

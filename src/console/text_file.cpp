@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/numbered_backup.h"
+#include "console/folder_lock.h"
+#include "console/put_in_place.h"
 #include "console/temporary_file.h"
 
 namespace lexomar {
@@ -62,7 +63,6 @@ bool TextFile::open(const std::string& name) {
   error_.clear();
   reason_.clear();
   backupName_.clear();
-  backupMoved_ = false;
   name_ = name;
   lineLength_ = 0;
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
@@ -112,28 +112,6 @@ bool TextFile::isOwnFile(const struct stat& target) const {
          ownFile_->inode == target.st_ino;
 }
 
-bool TextFile::backUp() {
-  // Looked at again right before: whatever stands under the name now is what would be lost.
-  struct stat target {};
-  if (::lstat(name_.c_str(), &target) != 0) return errno == ENOENT;
-  if (isOwnFile(target)) return true;
-  const NumberedBackup backup = KeepNumberedBackup(name_);
-  if (backup.name.empty()) {
-    fail("CANNOT KEEP A BACKUP OF", errno);
-    return false;
-  }
-  backupName_ = backup.name;
-  backupMoved_ = backup.moved;
-  return true;
-}
-
-void TextFile::undoBackUp() {
-  if (backupName_.empty()) return;
-  const bool undone = backupMoved_ ? std::rename(backupName_.c_str(), name_.c_str()) == 0
-                                   : ::unlink(backupName_.c_str()) == 0;
-  if (undone) backupName_.clear();
-}
-
 bool TextFile::close() {
   if (file_ == nullptr) {
     if (error_.empty()) fail("CANNOT WRITE", EBADF);
@@ -156,15 +134,24 @@ bool TextFile::close() {
   const int closed = std::fclose(file_);
   file_ = nullptr;
   if (closed != 0) fail("CANNOT WRITE", errno);
-  if (error_.empty()) backUp();
-  if (error_.empty() && std::rename(temporaryName_.c_str(), name_.c_str()) != 0) {
-    fail("CANNOT REPLACE", errno);
-    undoBackUp();
+  bool temporaryHoldsAnotherFile = false;
+  if (error_.empty()) {
+    // Whatever stands under the name at the moment of the swap is what is kept.
+    const FolderLock folderLock = FolderLock::Shared();
+    const Placement placement = PutInPlace(
+        temporaryName_, name_, [this](const struct stat& file) { return isOwnFile(file); });
+    if (placement.failed == Placement::Step::kBackup) {
+      fail("CANNOT KEEP A BACKUP OF", placement.errorNumber);
+    } else if (placement.failed == Placement::Step::kReplace) {
+      fail("CANNOT REPLACE", placement.errorNumber);
+    }
+    backupName_ = placement.backupName;
+    temporaryHoldsAnotherFile = placement.replacedUnderTemporary;
   }
   ::close(lockDescriptor_);
   lockDescriptor_ = -1;
   if (!error_.empty()) {
-    std::remove(temporaryName_.c_str());
+    if (!temporaryHoldsAnotherFile) std::remove(temporaryName_.c_str());
     return false;
   }
   ownFile_ = Identity{name_, written.st_dev, written.st_ino};

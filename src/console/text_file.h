@@ -3,7 +3,8 @@
 // goes to a temporary file beside the target and is renamed over it only when every write, the
 // flush to disk and the close have succeeded, so a failed save never leaves a half-written file in
 // place of a good one. A file that this run did not write itself is kept as a numbered backup
-// (NAME.~1~, NAME.~2~, ...) before it is replaced; the replaced file's permission bits stay.
+// (NAME.~1~, NAME.~2~, ...) before it is replaced; the replaced file's permission bits stay. Saves
+// of one name in many processes at once each keep their file (put_in_place.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -67,10 +68,6 @@ class TextFile {
   void fail(std::string_view what, std::string_view reason);
   void discard();
   bool isOwnFile(const struct ::stat& target) const;
-  // Keeps the file `name_` that stands in the way, unless it is this run's own. False on failure.
-  bool backUp();
-  // After a failed rename: the old file stands under its name again, with no backup beside it.
-  void undoBackUp();
 
   std::FILE* file_ = nullptr;
   int lockDescriptor_ = -1;  // holds the temporary file's lock until it is renamed into place
@@ -80,7 +77,6 @@ class TextFile {
   std::string error_;
   std::string reason_;
   std::string backupName_;
-  bool backupMoved_ = false;  // the old file went to the backup name (no hard links here)
   std::optional<Identity> ownFile_;
 };
 

@@ -149,12 +149,32 @@ TEST(NginxSite, TheDocumentedSiteServesTheCapsLockNoticeAndASignInOverHttps) {
                                prefix));
       EXPECT_EQ(browser.evaluate("location.protocol").as_string(), "https:");
     }
+    // The teacher's page through the proxy: the sign-in trades the token for the cookie, and the
+    // live class comes over a secure WebSocket.
+    {
+      const std::string url = server.teacherUrl();
+      const std::string token = url.substr(url.find("#token="));
+      DevtoolsBrowser browser("https://127.0.0.1/teacher" + token, {"--ignore-certificate-errors"});
+      std::string row;
+      EXPECT_TRUE(WaitFor(
+          [&] {
+            const auto text = browser.evaluate(
+                "(() => { const row = document.querySelector('#runs tbody tr'); return row ? "
+                "[...row.cells].map(c => c.textContent).join('|') : ''; })()");
+            row = text.is_string() ? std::string(text.as_string()) : std::string();
+            return row.starts_with("KOLPEN.0|OPB|1|");
+          },
+          10s))
+          << row;
+    }
     // The server saw the student through the proxy: its log names the run and, once the first
     // noun is shown, the student signed in.
     EXPECT_TRUE(WaitFor(
         [&] { return ReadFile(log).find("(KOLPEN.0 of OPB) signed in") != std::string::npos; }, 5s))
         << ReadFile(log);
     EXPECT_NE(ReadFile(log).find(" begun for 127.0.0.1\n"), std::string::npos) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("the teacher signed in from 127.0.0.1\n"), std::string::npos)
+        << ReadFile(log);
     nginx->signal(SIGTERM);
     EXPECT_TRUE(nginx->waitFor(10s).has_value());
     nginx.reset();

@@ -118,7 +118,9 @@ iframe { width: 100%; height: 60em; border: 1px solid #888; }
     }
   }
   function connect() {
-    socket = new WebSocket("ws://" + location.host + "/teacher/live");
+    // A page loaded over HTTPS (behind a TLS proxy) may only open a secure WebSocket.
+    const scheme = location.protocol === "https:" ? "wss://" : "ws://";
+    socket = new WebSocket(scheme + location.host + "/teacher/live");
     socket.onopen = function () { link.textContent = "Live."; };
     socket.onmessage = function (event) { show(JSON.parse(event.data)); };
     socket.onclose = function (event) {

@@ -95,7 +95,7 @@ class DrillInAWindow {
   // Waits for the window and gives it the keyboard; its X id, or 0.
   unsigned long awaitWindow() {
     const auto limit = Clock::now() + kPatience;
-    while (window_ == 0 && Clock::now() < limit) {
+    while (window_ == 0 && !drill_->poll() && Clock::now() < limit) {
       window_ = std::strtoul(xdotool("search --name '^LEXOMAR$'").c_str(), nullptr, 10);
       if (window_ == 0) std::this_thread::sleep_for(milliseconds(50));
     }
@@ -144,6 +144,15 @@ class DrillInAWindow {
   int awaitExit() { return drill_->waitFor(kPatience).value_or(-1); }
   const fs::path& folder() const { return folder_; }
   std::string err() const { return FileBytes(control_ / "err"); }
+  // What the drill's process is doing, for a failure's message.
+  std::string state() const {
+    const pid_t pid = drill_ ? drill_->pid() : -1;
+    if (pid <= 0) return "(the drill has ended)";
+    std::error_code ignored;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    return "(the drill runs " + fs::read_symlink(proc + "/exe", ignored).string() + ", waiting in " +
+           FileBytes(proc + "/wchan") + ")";
+  }
 
  private:
   std::string display_;
@@ -178,7 +187,8 @@ LostOutcome LoseTheWindow(const LostCase& lost) {
   }
   DrillInAWindow drill(server, lost.name);
   if (drill.awaitWindow() == 0) {
-    outcome.notReached = "no window came: " + drill.err() + "\nXvfb said: " + server.log();
+    outcome.notReached = "no window came: " + drill.err() + drill.state() +
+                         "\nXvfb said: " + server.log();
     return outcome;
   }
   if (lost.lessonBegun) {

@@ -49,7 +49,10 @@ XServer::XServer() {
   const std::string fd = std::to_string(numberPipe[1]);
   try {
     process_.emplace(ChildOptions{
-        .arguments = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "1024x768x24"},
+        // -noreset: by default the server resets when its last client leaves (a probe, an
+        // xdotool call) and refuses whoever connects in that moment, the drill too.
+        .arguments = {"Xvfb", "-displayfd", fd, "-noreset", "-nolisten", "tcp", "-screen", "0",
+                      "1024x768x24"},
         .setup = [&] { ::close(numberPipe[0]); },
         .input = ChildStream::kInherit,
         .output = ChildStream::kNull,

@@ -106,6 +106,17 @@ TEST(NounFile, EveryRuleAtItsEdgeAndOnePast) {
        "nouns.csv:2: sentence: \"THE ------ é.\" has lower-case letters"},
       {"drill capitals, inner blank, hyphen, apostrophe",
        "ÄÖÅÜÉ,ÄÖ'S-IN LAW,S,Z,ÄÖÅÜÉ ------!,SINGULAR", ""},
+      {"a hyphen that begins the singular", "-CAT,CATS,S,S,THE ------.,PLURAL",
+       "nouns.csv:2: singular: \"-CAT\" has a hyphen at the start of a word; hyphens and "
+       "apostrophes stand only between letters or digits"},
+      {"a hyphen that ends a word", "MOTHER- IN-LAW,MUMS-IN-LAW,OTHER,Z,THE ------.,PLURAL",
+       "nouns.csv:2: singular: \"MOTHER- IN-LAW\" has a hyphen at the end of a word"},
+      {"an apostrophe that ends the plural", "BOSS,BOSSES',ES,EZ,THE ------.,SINGULAR",
+       "nouns.csv:2: plural: \"BOSSES'\" has an apostrophe at the end of a word"},
+      {"an apostrophe that begins an inner word", "O CLOCK,O 'CLOCKS,S,S,THE ------.,SINGULAR",
+       "nouns.csv:2: plural: \"O 'CLOCKS\" has an apostrophe at the start of a word"},
+      {"a hyphen and an apostrophe between letters and digits",
+       "4-H,O'4-HS,S,S,THE ------.,SINGULAR", ""},
       {"a comma can never be typed as part of an answer", "\"A,B\",AB,S,S,THE ------.,PLURAL",
        "nouns.csv:2: singular: \"A,B\" holds \",\"; a noun is written with letters, digits, and "
        "blanks, hyphens or apostrophes"},
@@ -248,6 +259,16 @@ TEST(NounFile, HeaderFaults) {
        {"nouns.csv:1: header: the column \"plural\" is named twice; name each column once"}},
       {std::string("\xFF\xFEs\0i\0n\0", 8),
        {"nouns.csv:1: header: byte 0xFF is not UTF-8; save the file as UTF-8 text"}},
+      // As a spreadsheet saves "CSV" where the comma writes decimals.
+      {"singular;plural;spelling;ending;sentence;blank\nBOX;BOXES;ES;EZ;THE ------ ARE "
+       "FULL.;PLURAL\n",
+       {"nouns.csv:1: the columns are separated by semicolons: save the file with commas"}},
+      {"Singular ; Plural;Spelling;Ending;Sentence;Blank\r\nBOX;BOXES;ES;EZ;\"THE ------; "
+       "FULL.\";PLURAL\r\n",
+       {"nouns.csv:1: the columns are separated by semicolons: save the file with commas"}},
+      // The workbook itself, as a spreadsheet saves it: a zip archive with the workbook's parts.
+      {std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "[Content_Types].xml\x8d\x92xl/workbook.xml",
+       {"nouns.csv: this is an .xlsx workbook: save it as CSV"}},
       {"singular,\"plural\nspelling,ending,sentence,blank\n",
        {"nouns.csv:1: a quote (\") opened on this line is never closed; end the field with a "
         "quote"}},

@@ -28,6 +28,9 @@ constexpr std::array<std::string_view, kColumns> kColumnNames = {"singular", "pl
 constexpr std::string_view kColumnList = "singular, plural, spelling, ending, sentence and blank";
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A zip archive begins with a local file header; an .xlsx workbook holds xl/workbook.xml.
+constexpr std::string_view kZipStart = "PK\x03\x04";
+constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
 
 struct LineError {
   int line = 0;  // 0 for the file as a whole
@@ -88,6 +91,24 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // Which column each field of a line holds; std::nullopt when the header is not usable.
 using ColumnOrder = std::vector<Column>;
+
+// Whether the header's fields, split at semicolons, name columns: a spreadsheet that saves CSV
+// with semicolons, as many do in languages that write decimals with a comma.
+bool NamesColumnsWithSemicolons(const CsvRecord& header) {
+  int known = 0;
+  for (const std::string& field : header.fields) {
+    if (field.find(';') == std::string::npos) continue;
+    std::string_view rest = field;
+    for (bool more = true; more;) {
+      const std::size_t semicolon = rest.find(';');
+      more = semicolon != std::string_view::npos;
+      const std::string name = AsciiLower(TrimBlanks(rest.substr(0, semicolon)));
+      if (std::find(kColumnNames.begin(), kColumnNames.end(), name) != kColumnNames.end()) ++known;
+      if (more) rest.remove_prefix(semicolon + 1);
+    }
+  }
+  return known >= 2;
+}
 
 std::optional<ColumnOrder> ReadHeader(const CsvRecord& header, ErrorList& errors) {
   ColumnOrder order;
@@ -252,10 +273,25 @@ std::string SystemError(int number) {
 
 NounFileResult ReadNounList(std::string_view text, std::string_view fileName) {
   ErrorList errors(fileName);
+  if (text.starts_with(kZipStart) && text.find(kWorkbookPart) != std::string_view::npos) {
+    errors.File("this is an .xlsx workbook: save it as CSV");
+    NounFileResult workbook;
+    workbook.errors = errors.Lines();
+    return workbook;
+  }
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());  // as spreadsheets write UTF-8
   }
   CsvRecords csv = ReadCsvRecords(text);
+  // Every line of such a file is wrong as CSV in the same way: the one thing to say is why.
+  if (!csv.records.empty() && (csv.faults.empty() || csv.faults[0].line > csv.records[0].line) &&
+      NamesColumnsWithSemicolons(csv.records[0])) {
+    errors.Line(csv.records[0].line,
+                "the columns are separated by semicolons: save the file with commas");
+    NounFileResult semicolons;
+    semicolons.errors = errors.Lines();
+    return semicolons;
+  }
   for (const CsvFault& fault : csv.faults) errors.Line(fault.line, fault.message);
 
   NounFileResult result;

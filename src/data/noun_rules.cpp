@@ -63,6 +63,17 @@ std::optional<std::string> NounFormFault(std::string_view form, std::size_t most
   if (form.front() == ' ' || form.back() == ' ') {
     return Quoted(form) + " begins or ends with a blank; blanks may stand only between words";
   }
+  // A hyphen or an apostrophe joins letters or digits: one at either end of a word joins nothing.
+  for (std::size_t at = 0; at < form.size(); ++at) {
+    if (form[at] != '-' && form[at] != '\'') continue;
+    const bool wordStart = at == 0 || form[at - 1] == ' ';
+    const bool wordEnd = at + 1 == form.size() || form[at + 1] == ' ';
+    if (wordStart || wordEnd) {
+      return Quoted(form) + " has " + (form[at] == '-' ? "a hyphen" : "an apostrophe") + " at " +
+             (wordStart ? "the start" : "the end") +
+             " of a word; hyphens and apostrophes stand only between letters or digits";
+    }
+  }
   if (form.size() > mostCharacters) {
     return Quoted(form) + " has " + Characters(form.size()) + "; the frame of the " +
            std::string(frame) + " holds " + Characters(mostCharacters);

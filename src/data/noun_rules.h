@@ -22,7 +22,7 @@ inline constexpr std::size_t kPluralMostCharacters = 13;
 inline constexpr std::size_t kSentenceMostCharacters = 80;
 
 // A singular or plural: upper case, letters, digits, and blanks, hyphens or apostrophes between
-// them, 1 to `mostCharacters` characters. `frame` names the screen whose frame sets the limit.
+// them (none at either end of a word), 1 to `mostCharacters` characters. `frame` names the screen whose frame sets the limit.
 std::optional<std::string> NounFormFault(std::string_view form, std::size_t mostCharacters,
                                          std::string_view frame);
 

@@ -2,17 +2,23 @@
 // Any bytes as a scores file for the class report: the reader never reads past its text and
 // never gives a count below zero; a file it takes is exactly what the writer makes of what it
 // read (the same summary line of zones, the same log lines); and the text, CSV and HTML reports
-// of it are made without a fault.
+// of it are made without a fault, with the built-in list alone and with a teacher's list too.
+// The same bytes as a file where the report would write its page or workbook are looked at
+// without a fault, and are never taken for a page or workbook the report wrote unless they
+// begin as one.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "app/start_program.h"
+#include "fuzz_sandbox.h"
 #include "report/class_report.h"
 #include "report/csv_report.h"
 #include "report/html_report.h"
+#include "report/report_output.h"
 #include "report/text_report.h"
 #include "teacher/scores_file.h"
 #include "teacher/scores_file_reader.h"
@@ -80,6 +86,20 @@ void CheckRoundTrip(const ScoresFileRecord& record, std::string_view text) {
   Fail("a file the reader takes is not what the writer makes of what it read");
 }
 
+// The bytes as an existing file in the report's way: a page or workbook it may replace, or not.
+void CheckAsOutput(std::string_view text) {
+  const std::string& sandbox = fuzz::Sandbox("scores-reader-fuzz");
+  if (sandbox.empty()) return;
+  const std::string file = sandbox + "/existing";
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(text.data(), static_cast<long>(text.size()));
+  for (const ReportOutput kind : {ReportOutput::kPage, ReportOutput::kWorkbook}) {
+    const bool replaceable = OutputFault(file, kind, {}).empty();
+    const std::string_view start = kind == ReportOutput::kPage ? "<!DOCTYPE html>" : "PK";
+    if (replaceable && !text.starts_with(start)) Fail("a file of another kind may be replaced");
+  }
+}
+
 }  // namespace
 }  // namespace lexomar
 
@@ -87,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   using namespace lexomar;
   // An exact copy, so that a read past the end is caught by the address sanitizer.
   const std::string text(reinterpret_cast<const char*>(bytes), size);
+  CheckAsOutput(text);
   ScoresFileRecord record;
   if (ReadScoresFile(text, record)) return 0;
   CheckCounts(record);
@@ -103,5 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                           CsvReport(report, CsvTable::kNouns) +
                           CsvReport(report, CsvTable::kChoices) + HtmlReport(report);
   if (all.empty()) Fail("no report");
+  // A list of the first built-in nouns: a run of it is finished only once it holds them all.
+  const NounList& builtIn = BuiltInNounList();
+  ClassReport listed({{"first.csv", NounList(builtIn.begin(), builtIn.begin() + 2)}});
+  listed.add("fuzzed.VK1", record);
+  const RunRow run = listed.runs().front();
+  if (run.end == RunEnd::kFinished &&
+      (run.list < 0 ||
+       run.lastQuestion !=
+           static_cast<int>(listed.lists()[static_cast<std::size_t>(run.list)].nouns.size()))) {
+    Fail("a run finished short of its list's end");
+  }
+  if (TextReport(listed).empty() || HtmlReport(listed).empty()) Fail("no report of the listed");
   return 0;
 }

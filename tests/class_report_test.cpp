@@ -78,7 +78,7 @@ RunPlan PlannedRun(const std::string& login, const std::string& section,
 struct NounRow {
   std::string noun;
   int reached = 0, finished = 0;
-  std::array<int, 3> wrong{}, firstTry{};
+  std::array<int, 3> wrong{}, firstTry{}, tried{};
 };
 
 using Choices = std::map<std::tuple<int, int, int>, int>;  // step, right code, chosen code
@@ -97,8 +97,13 @@ int WrongTriesOfAnswer(const std::string& answer) {
 struct RunExpectation {
   int score = 0;
   int lastQuestion = 0;
-  std::array<int, 3> wrong{};
+  std::array<int, 3> wrong{}, firstTry{}, tried{};
 };
+
+// A share as the CSV writes it: a whole percent, rounded half up; empty when nothing was tried.
+std::string Share(int part, int whole) {
+  return whole == 0 ? "" : std::to_string((part * 100 + whole / 2) / whole) + "%";
+}
 
 RunExpectation Expect(const RunPlan& run, std::map<int, NounRow>& nouns, Choices& choices) {
   RunExpectation expected;
@@ -126,14 +131,28 @@ RunExpectation Expect(const RunPlan& run, std::map<int, NounRow>& nouns, Choices
         }
         if (answered) ++choices[{step, rightCodes[step], codes[i]}];
       }
-      if (answered && codes.size() == 1) ++row.firstTry[step];
+      if (!codes.empty()) {
+        ++row.tried[step];
+        ++expected.tried[step];
+      }
+      if (answered && codes.size() == 1) {
+        ++row.firstTry[step];
+        ++expected.firstTry[step];
+      }
+    }
+    if (!doings.answers.empty()) {
+      ++row.tried[2];
+      ++expected.tried[2];
     }
     for (std::size_t i = 0; i < doings.answers.size(); ++i) {
       const bool right = doings.answers[i] == noun.blankWord;
       expected.score += right ? 1 : -1;
       if (right) {
         ++row.finished;
-        if (i == 0) ++row.firstTry[2];
+        if (i == 0) {
+          ++row.firstTry[2];
+          ++expected.firstTry[2];
+        }
       } else {
         row.wrong[2] += WrongTriesOfAnswer(doings.answers[i]);
         expected.wrong[2] += WrongTriesOfAnswer(doings.answers[i]);
@@ -256,32 +275,42 @@ TEST_F(ClassReportTest, EveryCsvValueIsWhatTheAnswersGive) {
       {".VK1", -1},     {"AANNA.VK1", 1}, {"AANNA.VK1.~1~", 0},
       {"CBERT.VK1", 2}, {"DDORA.VK1", 3}, {"EEVA.VK1", 4},
   };
-  std::string runsCsv =
-      Line({"file", "login_name", "class_section", "date", "time", "score", "last_question",
-            "finished", "spelling_wrong", "pronunciation_wrong", "sentence_wrong"});
+  std::string runsCsv = Line({"file", "login_name", "class_section", "date", "time", "score",
+                              "last_question", "finished", "spelling_wrong", "pronunciation_wrong",
+                              "sentence_wrong", "noun_list", "spelling_first_try_share",
+                              "pronunciation_first_try_share", "sentence_first_try_share"});
   for (const auto& [name, index] : files) {
     const auto [date, time] = SavedAt(name);
+    // The CSV's dates are YYYY-MM-DD.
+    const std::string isoDate =
+        date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2);
     const std::string path = (*folder_ / name).string();
     if (index < 0) {
-      runsCsv += Line({path, "", "", date, time, "0", "0", "no", "0", "0", "0"});
+      runsCsv += Line(
+          {path, "", "", isoDate, time, "0", "0", "no", "0", "0", "0", "built-in", "", "", ""});
       continue;
     }
     const RunPlan& run = (*plans_)[static_cast<std::size_t>(index)];
     const RunExpectation expected = Expect(run, nouns, choices);
-    runsCsv += Line({path, run.loginName, run.classSection, date, time,
+    runsCsv += Line({path, run.loginName, run.classSection, isoDate, time,
                      std::to_string(expected.score), std::to_string(expected.lastQuestion),
                      run.finishesList ? "yes" : "no", std::to_string(expected.wrong[0]),
-                     std::to_string(expected.wrong[1]), std::to_string(expected.wrong[2])});
+                     std::to_string(expected.wrong[1]), std::to_string(expected.wrong[2]),
+                     "built-in", Share(expected.firstTry[0], expected.tried[0]),
+                     Share(expected.firstTry[1], expected.tried[1]),
+                     Share(expected.firstTry[2], expected.tried[2])});
   }
   std::string nounsCsv = Line({"number", "noun", "runs_reached", "runs_finished", "spelling_wrong",
                                "pronunciation_wrong", "sentence_wrong", "spelling_first_try",
-                               "pronunciation_first_try", "sentence_first_try"});
+                               "pronunciation_first_try", "sentence_first_try", "spelling_tried",
+                               "pronunciation_tried", "sentence_tried"});
   for (const auto& [number, row] : nouns) {
     nounsCsv += Line({std::to_string(number), row.noun, std::to_string(row.reached),
                       std::to_string(row.finished), std::to_string(row.wrong[0]),
                       std::to_string(row.wrong[1]), std::to_string(row.wrong[2]),
                       std::to_string(row.firstTry[0]), std::to_string(row.firstTry[1]),
-                      std::to_string(row.firstTry[2])});
+                      std::to_string(row.firstTry[2]), std::to_string(row.tried[0]),
+                      std::to_string(row.tried[1]), std::to_string(row.tried[2])});
   }
   std::string choicesCsv = Line({"step", "right_code", "chosen_code", "count"});
   for (int step = 0; step < 2; ++step) {
@@ -328,14 +357,18 @@ TEST_F(ClassReportTest, TextReportGivesEachStudentsLatestAndBest) {
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(latest, annaSecond);
   EXPECT_EQ(best, std::max(annaFirst, annaSecond));
-  // The run stopped before anyone signed in is no student's.
-  EXPECT_NE(report.out.find("RUNS 6, STUDENTS 4,"), std::string::npos) << report.out;
+  // The run stopped before anyone signed in is no student's: listed apart, in no count.
+  EXPECT_NE(report.out.find("RUNS 5, STUDENTS 4,"), std::string::npos) << report.out;
   const int runRows = static_cast<int>(std::count_if(lines.begin(), lines.end(), [](auto& line) {
-    return line.find(" STOPPED ") != std::string::npos ||
-           line.find(" FINISHED ") != std::string::npos ||
-           line.find(" NOT BEGUN ") != std::string::npos;
+    return !line.starts_with("RUNS ") && (line.find(" STOPPED ") != std::string::npos ||
+                                          line.find(" FINISHED ") != std::string::npos);
   }));
-  EXPECT_EQ(runRows, 6) << report.out;
+  EXPECT_EQ(runRows, 5) << report.out;
+  const auto apart = std::find(lines.begin(), lines.end(),
+                               "RUNS STOPPED BEFORE A LOGIN NAME WAS TYPED (IN NO COUNT BELOW)");
+  ASSERT_NE(apart, lines.end()) << report.out;
+  ASSERT_LT(apart + 2, lines.end());
+  EXPECT_TRUE(apart[2].starts_with(".VK1 ")) << apart[2];
 }
 
 }  // namespace

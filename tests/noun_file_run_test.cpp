@@ -124,18 +124,26 @@ TEST(NounFileRun, ThreeNounsOfTheTeachersOwn) {
   EXPECT_EQ(report.exitStatus, 0) << report.err;
   EXPECT_EQ(report.out,
             "number,noun,runs_reached,runs_finished,spelling_wrong,pronunciation_wrong,"
-            "sentence_wrong,spelling_first_try,pronunciation_first_try,sentence_first_try\r\n"
-            "1,CAFÉ,1,1,1,0,1,0,1,0\r\n"
-            "2,BOX,1,1,0,0,0,1,1,1\r\n"
-            "3,GOOSE,1,1,0,1,0,1,0,1\r\n");
-  const ScriptRun runs = RunLexomarCommand({"report", "--csv", "runs", folder.string()});
-  EXPECT_EQ(runs.exitStatus, 0) << runs.err;
-  EXPECT_NE(runs.out.find("BKOLPEN.VK1,KOLPEN.0,OPB,"), std::string::npos) << runs.out;
-  const std::string scoresAndWrongTries = ",7,3,yes,1,1,1\r\n";
-  EXPECT_EQ(
-      runs.out.substr(runs.out.size() - std::min(runs.out.size(), scoresAndWrongTries.size())),
-      scoresAndWrongTries)
-      << runs.out;
+            "sentence_wrong,spelling_first_try,pronunciation_first_try,sentence_first_try,"
+            "spelling_tried,pronunciation_tried,sentence_tried\r\n"
+            "1,CAFÉ,1,1,1,0,1,0,1,0,1,1,1\r\n"
+            "2,BOX,1,1,0,0,0,1,1,1,1,1,1\r\n"
+            "3,GOOSE,1,1,0,1,0,1,0,1,1,1,1\r\n");
+  // Finished when the report knows the list; without it, not guessed.
+  for (const bool named : {true, false}) {
+    std::vector<std::string> arguments = {"report", "--csv", "runs", folder.string()};
+    if (named) arguments.insert(arguments.begin() + 1, {"--nouns", nouns.string()});
+    const ScriptRun runs = RunLexomarCommand(arguments);
+    EXPECT_EQ(runs.exitStatus, 0) << runs.err;
+    EXPECT_NE(runs.out.find("BKOLPEN.VK1,KOLPEN.0,OPB,"), std::string::npos) << runs.out;
+    const std::string scoresAndWrongTries =
+        named ? ",7,3,yes,1,1,1," + nouns.string() + ",67%,67%,67%\r\n"
+              : ",7,3,unknown list,1,1,1,,67%,67%,67%\r\n";
+    EXPECT_EQ(
+        runs.out.substr(runs.out.size() - std::min(runs.out.size(), scoresAndWrongTries.size())),
+        scoresAndWrongTries)
+        << runs.out;
+  }
   fs::remove_all(folder);
 }
 

@@ -313,10 +313,11 @@ TEST(ScoresFileReader, BrokenFilesAreNamedAndTheRestIsReported) {
   lines = std::istringstream(some.err);
   for (std::string line; std::getline(lines, line);) seen.insert(line);
   EXPECT_EQ(seen, expected);
-  const std::string row = "KOLPEN.0,OPB,12-24-2026,08:15:00,2,2,no,1,0,0\r\n";
+  const std::string row = "KOLPEN.0,OPB,2026-12-24,08:15:00,2,2,no,1,0,0,built-in,0%,100%,100%\r\n";
   EXPECT_EQ(some.out,
             "file,login_name,class_section,date,time,score,last_question,finished,"
-            "spelling_wrong,pronunciation_wrong,sentence_wrong\r\n" +
+            "spelling_wrong,pronunciation_wrong,sentence_wrong,noun_list,spelling_first_try_share,"
+            "pronunciation_first_try_share,sentence_first_try_share\r\n" +
                 (folder / "BKOLPEN.VK1").string() + "," + row +
                 (folder / "BKOLPEN.VK1.~3~").string() + "," + row);
   fs::remove_all(folder);

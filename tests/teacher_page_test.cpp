@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/devtools_browser.h"
+#include "support/lesson_script.h"
 #include "support/protocol_client.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
@@ -75,6 +76,7 @@ TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
       {"/teacher/report/runs.csv", "KOLPEN"},
       {"/teacher/report/nouns.csv", "runs_reached"},
       {"/teacher/report/choices.csv", "right_code"},
+      {"/teacher/report/class.xlsx", "PK\x03\x04"},
       {"/teacher", "id=\"runs\""},
   };
   const std::string wrongCookie = "Cookie: lexomar_teacher=" + std::string(32, '0') + "\r\n";
@@ -99,9 +101,13 @@ TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
       EXPECT_NE(answer.find(c.marker), std::string::npos) << answer.substr(0, 400);
     }
   }
-  // The CSV tables come as downloads.
+  // The CSV tables and the workbook come as downloads.
   EXPECT_EQ(HeaderOf(Get(server, "/teacher/report/runs.csv", rightCookie), "Content-Disposition"),
             "attachment; filename=\"runs.csv\"");
+  const std::string workbook = Get(server, "/teacher/report/class.xlsx", rightCookie);
+  EXPECT_EQ(HeaderOf(workbook, "Content-Disposition"), "attachment; filename=\"class.xlsx\"");
+  EXPECT_EQ(HeaderOf(workbook, "Content-Type"),
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 
   // The sign-in sets the cookie only for the token, and only as the page's script may not read
   // it and no other site may send it.
@@ -134,6 +140,30 @@ TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
   student.sendText("stop " + student.sessionId());
   EXPECT_TRUE(student.pumpUntil([&] { return student.closed(); }, 3s));
   EXPECT_EQ(server.runProcesses().size(), 1u);
+}
+
+// The report on the teacher's page knows the server's own noun list: a run through all of it is
+// finished, and the tables name the list.
+TEST(TeacherPage, TheReportKnowsTheServersNounList) {
+  const std::filesystem::path folder = FreshFolder("teacher-nouns");
+  const std::filesystem::path nouns = folder / "one.csv";
+  std::ofstream(nouns) << "singular,plural,spelling,ending,sentence,blank\n"
+                          "BOX,BOXES,ES,EZ,THE ------ ARE FULL.,PLURAL\n";
+  std::filesystem::create_directory(folder / "class");
+  ServeProcess server(folder / "class", {"--nouns", nouns.string()});
+  ProtocolClient student(server.port());
+  const NounRecord box{"BOX", "BOXES", 1, 3, "THE ------ ARE FULL.", "BOXES"};
+  ASSERT_TRUE(student.runScript(SignInScript("KOLPEN", "OPB", 3) +
+                                QuestionScript(RightAtFirstTry(box)) + "await YOUR CHOICE\n"));
+  ASSERT_TRUE(
+      WaitFor([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
+  const std::string runs =
+      Get(server, "/teacher/report/runs.csv", "X-Lexomar-Teacher: " + TokenOf(server) + "\r\n");
+  EXPECT_EQ(StatusOf(runs), 200);
+  EXPECT_NE(runs.find(",KOLPEN,OPB,"), std::string::npos) << runs;
+  EXPECT_NE(runs.find(",3,1,yes,0,0,0," + nouns.string() + ",100%,100%,100%\r\n"),
+            std::string::npos)
+      << runs;
 }
 
 TEST(TeacherPage, TenWrongTriesInAMinuteMakeTheAddressWait) {

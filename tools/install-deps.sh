@@ -13,6 +13,7 @@ run_packages=(
   libsdl2-dev libx11-dev
   libncurses-dev
   libboost1.81-dev
+  libxlsxwriter-dev libminizip-dev
 )
 test_packages=(
   "${run_packages[@]}"
@@ -23,6 +24,7 @@ test_packages=(
   dpkg-dev fakeroot lintian man-db file desktop-file-utils
   libboost-json1.81-dev
   chromium
+  libreoffice-calc-nogui
 )
 
 sets=("$@")

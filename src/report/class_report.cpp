@@ -11,23 +11,6 @@ namespace lexomar {
 
 namespace {
 
-const NounTable& BuiltInNouns() {
-  static const NounTable table = [] {
-    NounTable loaded;
-    LoadNounTable(loaded);
-    return loaded;
-  }();
-  return table;
-}
-
-bool IsBuiltInNoun(int number, std::string_view nounText) {
-  const NounRecord& noun = BuiltInNouns()[number];
-  return noun.singular != kEndMarker &&
-         nounText.size() == noun.singular.size() + 1 + noun.sentence.size() &&
-         nounText.starts_with(noun.singular) && nounText[noun.singular.size()] == ' ' &&
-         nounText.ends_with(noun.sentence);
-}
-
 // The first `words` blank-separated words of `text`.
 std::string_view FirstWords(std::string_view text, std::size_t words) {
   std::size_t end = 0;
@@ -38,17 +21,24 @@ std::string_view FirstWords(std::string_view text, std::size_t words) {
   return text.substr(0, end);
 }
 
-// A run finished its list when its last line is answered right and that line is the end of the
-// list: the last slot, or the last noun of the built-in list. For another list the end of the
-// log is taken as the end of the list.
-bool FinishedTheList(const ScoresFileRecord& record, int lastQuestion) {
-  if (lastQuestion == 0 || !record.lines[lastQuestion].finished()) return false;
-  if (lastQuestion == kNounSlots) return true;
-  if (!IsBuiltInNoun(lastQuestion, record.lines[lastQuestion].nounText)) return true;
-  return BuiltInNouns()[lastQuestion + 1].singular == kEndMarker;
+// Whether the log lines opened (always 1 to `lastQuestion`) are the first nouns of `nouns`.
+bool FollowsList(const ScoresFileRecord& record, int lastQuestion, const NounList& nouns) {
+  if (lastQuestion > static_cast<int>(nouns.size())) return false;
+  for (int number = 1; number <= lastQuestion; ++number) {
+    if (!IsNounOf(nouns[static_cast<std::size_t>(number - 1)], record.lines[number].nounText)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
+
+bool IsNounOf(const NounRecord& noun, std::string_view nounText) {
+  return nounText.size() == noun.singular.size() + 1 + noun.sentence.size() &&
+         nounText.starts_with(noun.singular) && nounText[noun.singular.size()] == ' ' &&
+         nounText.ends_with(noun.sentence);
+}
 
 std::string_view StepName(Step step) {
   switch (step) {
@@ -67,10 +57,15 @@ std::string_view CodeLabel(Step step, int code) {
                        code);
 }
 
-std::string SingularOf(int number, std::string_view nounText, std::string_view rightAnswer,
-                       bool& known) {
+std::string SingularOf(const std::vector<KnownNounList>& lists, int number,
+                       std::string_view nounText, std::string_view rightAnswer, bool& known) {
   known = true;
-  if (IsBuiltInNoun(number, nounText)) return BuiltInNouns()[number].singular;
+  for (const KnownNounList& list : lists) {
+    if (number >= 1 && number <= static_cast<int>(list.nouns.size())) {
+      const NounRecord& noun = list.nouns[static_cast<std::size_t>(number - 1)];
+      if (IsNounOf(noun, nounText)) return noun.singular;
+    }
+  }
   if (!rightAnswer.empty()) {
     if (nounText.size() > rightAnswer.size() && nounText.starts_with(rightAnswer) &&
         nounText[rightAnswer.size()] == ' ') {
@@ -82,6 +77,11 @@ std::string SingularOf(int number, std::string_view nounText, std::string_view r
   }
   known = false;
   return std::string(FirstWords(nounText, 1));
+}
+
+ClassReport::ClassReport(std::vector<KnownNounList> lists) {
+  lists_.push_back({"built-in", BuiltInNounList()});
+  for (KnownNounList& list : lists) lists_.push_back(std::move(list));
 }
 
 std::string RunRow::savedKey() const {
@@ -104,13 +104,32 @@ NounTally& ClassReport::tallyOf(int number, std::string_view nounText) {
   NounTally& tally = nouns_.emplace_back();
   tally.number = number;
   tally.nounText = nounText;
-  tally.singular = SingularOf(number, nounText, {}, tally.singularKnown);
+  tally.singular = SingularOf(lists_, number, nounText, {}, tally.singularKnown);
   return tally;
+}
+
+void ClassReport::placeOnList(const ScoresFileRecord& record, RunRow& run) const {
+  run.end = RunEnd::kUnknownList;
+  run.list = -1;
+  for (std::size_t index = 0; index < lists_.size(); ++index) {
+    const NounList& nouns = lists_[index].nouns;
+    if (!FollowsList(record, run.lastQuestion, nouns)) continue;
+    // A whole lesson: every noun of the list asked, the last one answered right. A log that
+    // begins two lists is taken as the one it finishes, else as the first.
+    const bool whole = run.lastQuestion == static_cast<int>(nouns.size()) &&
+                       record.lines[run.lastQuestion].finished();
+    if (whole || run.list < 0) {
+      run.list = static_cast<int>(index);
+      run.end = whole ? RunEnd::kFinished : RunEnd::kStopped;
+    }
+    if (whole) return;
+  }
 }
 
 void ClassReport::add(const std::string& file, const ScoresFileRecord& record) {
   RunRow& run = runs_.emplace_back();
   run.file = file;
+  run.hasLogin = record.hasStudent;
   run.loginName = record.loginName;
   run.classSection = record.classSection;
   run.date = record.date;
@@ -120,10 +139,12 @@ void ClassReport::add(const std::string& file, const ScoresFileRecord& record) {
     const LogLineMarks& line = record.lines[number];
     if (!line.opened) continue;
     run.lastQuestion = number;
+    // A run of no student counts in no noun's numbers (the drill writes none before a login).
+    if (!run.hasLogin) continue;
     NounTally& tally = tallyOf(number, line.nounText);
     if (!tally.singularKnown && line.sentence.right) {
       tally.singular =
-          SingularOf(number, line.nounText, line.sentence.rightAnswer, tally.singularKnown);
+          SingularOf(lists_, number, line.nounText, line.sentence.rightAnswer, tally.singularKnown);
     }
     ++tally.runsReached;
     if (line.finished()) ++tally.runsFinished;
@@ -134,8 +155,12 @@ void ClassReport::add(const std::string& file, const ScoresFileRecord& record) {
       const ChoiceStepMarks& marks = *choiceSteps[step];
       run.wrongTries[step] += marks.wrongTries;
       tally.wrongTries[step] += marks.wrongTries;
+      if (marks.wrongTries > 0 || marks.rightCode != 0) {
+        ++run.tried[step];
+        ++tally.tried[step];
+      }
       if (marks.rightCode == 0) continue;
-      ++run.answered[step];
+      ++tally.answered[step];
       if (marks.firstTryRight) {
         ++run.firstTryRight[step];
         ++tally.firstTryRight[step];
@@ -149,21 +174,32 @@ void ClassReport::add(const std::string& file, const ScoresFileRecord& record) {
     constexpr int sentence = static_cast<int>(Step::kSentence);
     run.wrongTries[sentence] += line.sentence.wrongTries;
     tally.wrongTries[sentence] += line.sentence.wrongTries;
+    if (line.sentence.wrongTries > 0 || line.sentence.right) {
+      ++run.tried[sentence];
+      ++tally.tried[sentence];
+    }
     if (line.sentence.right) {
-      ++run.answered[sentence];
+      ++tally.answered[sentence];
       if (line.sentence.firstTryRight) {
         ++run.firstTryRight[sentence];
         ++tally.firstTryRight[sentence];
       }
     }
   }
-  run.finished = FinishedTheList(record, run.lastQuestion);
+  placeOnList(record, run);
 }
 
 std::vector<RunRow> ClassReport::runs() const {
   std::vector<RunRow> sorted = runs_;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const RunRow& a, const RunRow& b) { return a.file < b.file; });
+  return sorted;
+}
+
+std::vector<RunRow> ClassReport::runsBySaved() const {
+  std::vector<RunRow> sorted = runs();
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const RunRow& a, const RunRow& b) { return a.savedKey() < b.savedKey(); });
   return sorted;
 }
 
@@ -177,7 +213,7 @@ std::vector<NounTally> ClassReport::nouns() const {
 std::vector<StudentSummary> ClassReport::students() const {
   std::map<std::pair<std::string, std::string>, StudentSummary> byStudent;
   for (const RunRow& run : runs()) {
-    if (run.loginName.empty()) continue;  // stopped before anyone signed in
+    if (!run.hasLogin) continue;  // stopped before anyone signed in
     auto [entry, isNew] =
         byStudent.try_emplace({run.loginName, run.classSection}, StudentSummary{});
     StudentSummary& student = entry->second;
@@ -199,17 +235,28 @@ std::vector<StudentSummary> ClassReport::students() const {
   return students;
 }
 
+int ClassReport::runsWithLogin() const {
+  return static_cast<int>(
+      std::count_if(runs_.begin(), runs_.end(), [](const RunRow& run) { return run.hasLogin; }));
+}
+
 double ClassReport::meanScore() const {
-  if (runs_.empty()) return 0;
   double sum = 0;
-  for (const RunRow& run : runs_) sum += static_cast<double>(run.score);
-  return sum / static_cast<double>(runs_.size());
+  int count = 0;
+  for (const RunRow& run : runs_) {
+    if (!run.hasLogin) continue;
+    sum += static_cast<double>(run.score);
+    ++count;
+  }
+  return count == 0 ? 0 : sum / count;
 }
 
 double ClassReport::medianScore() const {
-  if (runs_.empty()) return 0;
   std::vector<long> scores;
-  for (const RunRow& run : runs_) scores.push_back(run.score);
+  for (const RunRow& run : runs_) {
+    if (run.hasLogin) scores.push_back(run.score);
+  }
+  if (scores.empty()) return 0;
   std::sort(scores.begin(), scores.end());
   const std::size_t middle = scores.size() / 2;
   if (scores.size() % 2 == 1) return static_cast<double>(scores[middle]);

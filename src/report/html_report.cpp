@@ -2,8 +2,10 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "report/csv_report.h"
 #include "report/hardest_nouns.h"
 #include "report/report_texts.h"
 
@@ -24,6 +26,8 @@ body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10pt; color: #1
        max-width: 182mm; margin: 8mm auto; }
 h1 { font-size: 16pt; margin: 0 0 4px; }
 h2 { font-size: 12pt; margin: 16px 0 4px; border-bottom: 1px solid #999; }
+h2, figcaption { break-after: avoid; page-break-after: avoid; }
+p.cover { margin: 0 0 4px; font-size: 9pt; color: #333; }
 p.summary { margin: 2px 0 8px; }
 table { border-collapse: collapse; margin: 4px 0 10px; }
 th, td { border: 1px solid #bbb; padding: 1px 6px; text-align: left; }
@@ -37,11 +41,15 @@ svg { display: block; max-width: 100%; height: auto; }
 svg text { font-family: "DejaVu Sans", Arial, sans-serif; fill: #111; }
 .grids { display: flex; gap: 24px; flex-wrap: wrap; }
 table.wide { font-size: 8.5pt; }
-td.file { word-break: break-all; max-width: 45mm; }
+td.file { overflow-wrap: normal; word-break: normal; max-width: 45mm; }
 td.saved { white-space: nowrap; }
 table.wide th { font-size: 8pt; }
 rect.cell { stroke: #ccc; stroke-width: 1; }
 )";
+
+std::string Num(int value) {
+  return std::to_string(value);
+}
 
 std::string Num(long value) {
   return std::to_string(value);
@@ -61,6 +69,16 @@ std::string Head(std::initializer_list<std::pair<std::string_view, bool>> column
 
 std::string Name(const std::string& bytes) {
   return bytes.empty() ? "&ndash;" : HtmlText(DrillText(bytes));
+}
+
+// A file's path that a narrow column may break only after a dot.
+std::string FileCell(const std::string& path) {
+  std::string html;
+  for (const char c : HtmlText(ShownName(path))) {
+    html += c;
+    if (c == '.') html += "<wbr>";
+  }
+  return "<td class=\"file\">" + html + "</td>";
 }
 
 std::string SvgText(int x, int y, const std::string& text, std::string_view anchor = "middle",
@@ -235,14 +253,24 @@ std::string RunsTable(const std::vector<RunRow>& runs) {
                            {"Sentence right first", true}}) +
                      "<tbody>";
   for (const RunRow& run : runs) {
-    html += "<tr><td class=\"file\">" + HtmlText(run.file) + "</td>" + Cell(Name(run.loginName)) +
-            Cell(Name(run.classSection)) + "<td class=\"saved\">" + run.date + "<br>" + run.time +
-            "</td>" + Cell(Num(run.score), true) + Cell(Num(run.lastQuestion), true) +
-            Cell(run.finished ? "yes" : "no");
+    if (!run.hasLogin) continue;
+    html += "<tr>" + FileCell(run.file) + Cell(Name(run.loginName)) + Cell(Name(run.classSection)) +
+            "<td class=\"saved\">" + run.date + "<br>" + run.time + "</td>" +
+            Cell(Num(run.score), true) + Cell(Num(run.lastQuestion), true) +
+            Cell(std::string(RunEndName(run.end)));
     for (int step = 0; step < kSteps; ++step) {
-      html += Cell(Percent(run.firstTryRight[step], run.answered[step]), true);
+      html += Cell(Percent(run.firstTryRight[step], run.tried[step]), true);
     }
     html += "</tr>";
+  }
+  return html + "</tbody></table>";
+}
+
+std::string WithoutLoginTable(const std::vector<RunRow>& runs) {
+  std::string html = "<table>" + Head({{"File", false}, {"Saved", false}}) + "<tbody>";
+  for (const RunRow& run : runs) {
+    if (run.hasLogin) continue;
+    html += "<tr>" + FileCell(run.file) + Cell(run.date + " " + run.time) + "</tr>";
   }
   return html + "</tbody></table>";
 }
@@ -276,19 +304,24 @@ std::string HardestTable(const std::vector<NounTally>& nouns) {
                      Head({{"", true},
                            {"Spelling", false},
                            {"wrong", true},
+                           {"runs", true},
                            {"Ending sound", false},
                            {"wrong", true},
+                           {"runs", true},
                            {"Sentence", false},
-                           {"wrong", true}}) +
+                           {"wrong", true},
+                           {"runs", true}}) +
                      "<tbody>";
   for (std::size_t rank = 0; rank < rows; ++rank) {
     html += "<tr>" + Cell(Num(static_cast<long>(rank) + 1), true);
     for (std::size_t index = 0; index < kSteps; ++index) {
       if (rank < hardest[index].size()) {
         const NounTally& noun = hardest[index][rank];
-        html += Cell(HtmlText(DrillText(noun.singular))) + Cell(Num(noun.wrongTries[index]), true);
+        html += Cell(HtmlText(DrillText(noun.singular))) +
+                Cell(Percent(noun.wrongTries[index], TriesAt(noun, kAllSteps[index])), true) +
+                Cell(Num(noun.tried[index]), true);
       } else {
-        html += Cell("") + Cell("");
+        html += Cell("") + Cell("") + Cell("");
       }
     }
     html += "</tr>";
@@ -307,45 +340,86 @@ std::string NounsTable(const std::vector<NounTally>& nouns) {
                            {"Sentence wrong", true},
                            {"Spelling right first", true},
                            {"Sound right first", true},
-                           {"Sentence right first", true}}) +
+                           {"Sentence right first", true},
+                           {"Spelling tried", true},
+                           {"Sound tried", true},
+                           {"Sentence tried", true}}) +
                      "<tbody>";
   for (const NounTally& noun : nouns) {
     html += "<tr>" + Cell(Num(noun.number), true) + Cell(HtmlText(DrillText(noun.singular))) +
             Cell(Num(noun.runsReached), true) + Cell(Num(noun.runsFinished), true);
     for (const int wrong : noun.wrongTries) html += Cell(Num(wrong), true);
     for (const int first : noun.firstTryRight) html += Cell(Num(first), true);
+    for (const int tried : noun.tried) html += Cell(Num(tried), true);
     html += "</tr>";
   }
   return html + "</tbody></table>";
+}
+
+// What the report covers: the paths, when it was made, the noun lists, the files.
+std::string CoverText(const ClassReport& report) {
+  const ReportCover& cover = report.cover();
+  const auto joined = [](const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names)
+      list += (list.empty() ? "" : ", ") + HtmlText(ShownName(name));
+    return list;
+  };
+  std::vector<std::string> lists;
+  for (const KnownNounList& list : report.lists()) lists.push_back(list.name);
+  std::string text;
+  if (!cover.paths.empty()) text += "Of " + joined(cover.paths) + "; ";
+  if (!cover.madeAt.empty()) text += "made " + cover.madeAt + "; ";
+  text += "noun lists: " + joined(lists) + "; " + Num(cover.filesRead) +
+          (cover.filesRead == 1 ? " file" : " files") + " read, " + Num(cover.filesLeftOut) +
+          " left out.";
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return "<p class=\"cover\">" + text + "</p>\n";
 }
 
 }  // namespace
 
 std::string HtmlReport(const ClassReport& report) {
   const std::vector<RunRow> runs = report.runs();
+  std::vector<RunRow> signedIn;
+  for (const RunRow& run : runs) {
+    if (run.hasLogin) signedIn.push_back(run);
+  }
   const std::vector<NounTally> nouns = report.nouns();
   const std::vector<StudentSummary> students = report.students();
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>LEXOMAR class report</title>\n<style>" +
-      std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>LEXOMAR class report</h1>\n";
-  html += "<p class=\"summary\">" + Num(static_cast<long>(runs.size())) +
-          (runs.size() == 1 ? " run" : " runs") + " of " + Num(static_cast<long>(students.size())) +
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
+                     std::string(kPageGenerator) +
+                     "\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                     "<title>LEXOMAR class report</title>\n<style>" +
+                     std::string(kStyle) +
+                     "</style>\n</head>\n<body>\n<h1>LEXOMAR class report</h1>\n" +
+                     CoverText(report);
+  html += "<p class=\"summary\">" + Num(static_cast<long>(signedIn.size())) +
+          (signedIn.size() == 1 ? " run" : " runs") + " of " +
+          Num(static_cast<long>(students.size())) +
           (students.size() == 1 ? " student" : " students") + "; mean score " +
           OneDecimal(report.meanScore()) + ", median score " + OneDecimal(report.medianScore()) +
           ".</p>\n";
-  if (!runs.empty()) {
-    html += "<h2>The spread of scores</h2>\n<figure>" + ScoreSpread(runs) + "</figure>\n";
+  if (!signedIn.empty()) {
+    html += "<h2>The spread of scores</h2>\n<figure>" + ScoreSpread(signedIn) + "</figure>\n";
   }
-  html += "<h2>Runs</h2>\n" + RunsTable(runs) + "\n";
+  html += "<h2>Runs</h2>\n" + RunsTable(runs) +
+          "\n<p>Right first: of the questions tried at a step, the share right at the first "
+          "try.</p>\n";
+  if (signedIn.size() < runs.size()) {
+    html += "<h2>Runs stopped before a login name was typed</h2>\n" + WithoutLoginTable(runs) +
+            "\n<p>They are no student&#39;s and count in no number of this report.</p>\n";
+  }
   html += "<h2>Students: latest and best score</h2>\n" + StudentsTable(students) + "\n";
   if (!nouns.empty()) {
     html += "<h2>Wrong tries per noun</h2>\n<figure>" + WrongTriesPerNoun(nouns) +
             "<figcaption>A bar per noun reached, by noun number; all three on one "
             "scale.</figcaption></figure>\n";
   }
-  html += "<h2>The hardest nouns</h2>\n" + HardestTable(nouns) + "\n";
+  html +=
+      "<h2>The hardest nouns</h2>\n<p>By the share of tries that were wrong; runs: how many "
+      "runs tried the step.</p>\n" +
+      HardestTable(nouns) + "\n";
   html +=
       "<h2>Choices</h2>\n<p>A row for the right category, a column for the one chosen; the "
       "darker, the more often.</p>\n<div class=\"grids\">";

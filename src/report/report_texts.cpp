@@ -41,7 +41,80 @@ std::string Fit(std::string_view utf8, std::size_t width, bool alignRight) {
   return alignRight ? blanks + cut : cut + blanks;
 }
 
-std::string CsvField(std::string_view text) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` (no overlong form, no surrogate, at most
+// U+10FFFF), or 0.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[at + k]); };
+  const std::uint8_t lead = byte(0);
+  std::size_t length = 0;
+  std::uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size() || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+std::string HexByte(std::uint8_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02X", value);
+  return text;
+}
+
+}  // namespace
+
+std::string ShownName(std::string_view bytes) {
+  std::string shown;
+  shown.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto c = static_cast<std::uint8_t>(bytes[at]);
+    if (c >= 0x20 && c < 0x7F) {
+      if (c == '\\') shown += '\\';
+      shown += static_cast<char>(c);
+      ++at;
+      continue;
+    }
+    if (c == '\n' || c == '\r' || c == '\t') {
+      shown += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+      ++at;
+      continue;
+    }
+    const std::size_t length = c >= 0x80 ? Utf8SequenceAt(bytes, at) : 0;
+    // U+0080 to U+009F are control characters as well.
+    const bool control =
+        length == 2 && c == 0xC2 && static_cast<std::uint8_t>(bytes[at + 1]) < 0xA0;
+    if (length == 0 || control) {
+      shown += HexByte(c);
+      ++at;
+      continue;
+    }
+    shown += bytes.substr(at, length);
+    at += length;
+  }
+  return shown;
+}
+
+std::string CsvField(std::string_view text, bool number) {
+  // As spreadsheet makers advise against formula injection: a leading apostrophe, which the
+  // spreadsheet shows as text and does not run.
+  if (!number && !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != text.npos) {
+    return CsvField("'" + std::string(text), true);
+  }
   if (text.find_first_of(",\"\r\n") == text.npos) return std::string(text);
   std::string field = "\"";
   for (const char c : text) {
@@ -77,6 +150,12 @@ std::string HtmlText(std::string_view text) {
     }
   }
   return html;
+}
+
+std::string IsoDate(std::string_view drillDate) {
+  if (drillDate.size() != 10) return std::string(drillDate);
+  return std::string(drillDate.substr(6, 4)) + "-" + std::string(drillDate.substr(0, 2)) + "-" +
+         std::string(drillDate.substr(3, 2));
 }
 
 std::string Percent(int part, int whole) {

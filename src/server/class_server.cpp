@@ -11,6 +11,7 @@
 #include <memory>
 #include <variant>
 
+#include "data/noun_file.h"
 #include "server/class_log.h"
 #include "server/connection_limits.h"
 #include "server/descriptors.h"
@@ -176,6 +177,19 @@ std::string StartText(const asio::ip::address& address, const tcp::endpoint& bou
   return "started: the class at " + where + "; at most " + std::to_string(options.maxSessions) +
          " runs; scores files in " + folder.string();
 }
+
+// The teacher's noun list that every run is given (--nouns FILE, checked before the server
+// starts), so that the class report knows when a run of it is finished.
+std::vector<KnownNounList> NounListsOfTheRuns(const std::vector<std::string>& runArguments) {
+  std::vector<KnownNounList> lists;
+  for (std::size_t i = 0; i + 1 < runArguments.size(); ++i) {
+    if (runArguments[i] != "--nouns") continue;
+    NounFileResult result = LoadNounFile(runArguments[i + 1]);
+    if (result.ok()) lists.push_back({runArguments[i + 1], std::move(result.nouns)});
+  }
+  return lists;
+}
+
 }  // namespace
 
 int RunServe(const std::vector<std::string_view>& arguments, const ProgramOptions& programOptions) {
@@ -248,6 +262,7 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, budget.runs,
                    options.keep, log);
   TeacherDesk desk(io, TeacherGate(std::move(*token)), folder, runs);
+  desk.useNounLists(NounListsOfTheRuns(options.runArguments));
   ConnectionLimits limits(options.maxPerAddress, budget.connections);
   ClassServer server(io, std::move(acceptor), runs, desk, limits, options.trustedProxies,
                      options.requestTime);

@@ -7,6 +7,7 @@
 #include "report/csv_report.h"
 #include "report/folder_report.h"
 #include "report/html_report.h"
+#include "report/workbook_report.h"
 #include "server/class_log.h"
 #include "server/http_session.h"
 #include "server/routes.h"
@@ -125,8 +126,25 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
       std::make_shared<TeacherSocket>(std::move(stream_), desk_, slots())->accept(request);
       return;
     case TeacherRoute::kReport:
-    case TeacherRoute::kCsv: {
-      const FolderReport folder = ReadFolderReport({desk_.folder().string()}, false);
+    case TeacherRoute::kCsv:
+    case TeacherRoute::kWorkbook: {
+      const FolderReport folder =
+          ReadFolderReport({desk_.folder().string()}, false, desk_.nounLists());
+      if (choice.route == TeacherRoute::kWorkbook) {
+        std::string fault;
+        std::string workbook = WorkbookBytes(folder.report, fault);
+        if (!fault.empty()) {
+          send(Plain(http::status::internal_server_error, version), false);
+          return;
+        }
+        Response response =
+            Answer(http::status::ok, std::move(workbook),
+                   "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                   "default-src 'none'", version);
+        response.set(http::field::content_disposition, "attachment; filename=\"class.xlsx\"");
+        send(std::move(response), request.keep_alive());
+        return;
+      }
       if (choice.route == TeacherRoute::kReport) {
         send(Answer(http::status::ok,
                     folder.filesRead > 0 ? HtmlReport(folder.report) : NoReportPage(), kHtml,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "report/class_report.h"
 #include "server/run_registry.h"
 #include "server/teacher_gate.h"
 
@@ -36,6 +37,10 @@ class TeacherDesk {
 
   TeacherGate& gate() { return gate_; }
   const std::filesystem::path& folder() const { return folder_; }
+  // The noun list the runs are given (--nouns FILE), for the class report to know; none for the
+  // built-in list, which the report always knows.
+  void useNounLists(std::vector<KnownNounList> lists) { nounLists_ = std::move(lists); }
+  const std::vector<KnownNounList>& nounLists() const { return nounLists_; }
 
   // {"runs":[{"id","loginName","classSection","question","score","state","running"}...]}: the
   // runs there are, then the ended ones, latest first; names as UTF-8.
@@ -53,6 +58,7 @@ class TeacherDesk {
   bool boardDue_ = false;
   TeacherGate gate_;
   std::filesystem::path folder_;
+  std::vector<KnownNounList> nounLists_;
   RunRegistry& runs_;
   std::vector<std::weak_ptr<BoardViewer>> viewers_;
 };

@@ -71,7 +71,8 @@ iframe { width: 100%; height: 60em; border: 1px solid #888; }
 <h2>The class report</h2>
 <p>Download the tables as CSV: <a href="/teacher/report/runs.csv" download>runs</a>,
 <a href="/teacher/report/nouns.csv" download>nouns</a>,
-<a href="/teacher/report/choices.csv" download>choices</a>.
+<a href="/teacher/report/choices.csv" download>choices</a>; all three as one workbook:
+<a href="/teacher/report/class.xlsx" download>class.xlsx</a>.
 <button id="refresh" type="button">Read the scores files again</button></p>
 <iframe id="report" src="/teacher/report" title="The class report"></iframe>
 <script>

@@ -16,6 +16,9 @@ std::optional<TeacherRouteChoice> ChooseTeacherRoute(std::string_view target, bo
   if (target == "/teacher/sign-in") return only(TeacherRoute::kSignIn, isPost && !upgrade);
   if (target == "/teacher/live") return only(TeacherRoute::kLive, isGet && upgrade);
   if (target == "/teacher/report") return only(TeacherRoute::kReport, isGet && !upgrade);
+  if (target == "/teacher/report/class.xlsx") {
+    return only(TeacherRoute::kWorkbook, isGet && !upgrade);
+  }
   constexpr std::string_view kCsvFolder = "/teacher/report/";
   constexpr std::string_view kCsvEnd = ".csv";
   if (target.starts_with(kCsvFolder) && target.ends_with(kCsvEnd)) {

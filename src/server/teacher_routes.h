@@ -17,6 +17,7 @@ enum class TeacherRoute {
   kLive,              // the WebSocket at /teacher/live: the class as it works, and stops
   kReport,            // GET /teacher/report: the class report's HTML page
   kCsv,               // GET /teacher/report/TABLE.csv
+  kWorkbook,          // GET /teacher/report/class.xlsx: the three tables as one workbook
   kMethodNotAllowed,  // one of these paths, asked for in another way
   kNotFound,          // another path under /teacher
 };

@@ -40,7 +40,12 @@ bool IsDate(std::string_view date) {
   }
   const int month = TwoDigits(date, 0);
   const int day = TwoDigits(date, 3);
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  if (month < 1 || month > 12 || day < 1) return false;
+  int year = 0;
+  for (std::size_t at : {6, 7, 8, 9}) year = year * 10 + (date[at] - '0');
+  const bool leapYear = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= kDaysIn[month - 1] + (month == 2 && leapYear ? 1 : 0);
 }
 
 bool IsTime(std::string_view time) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The class report over a large class: makes scores files of varied runs (some stopped part way,
 // in the middle of a step too), then times `lexomar report --csv nouns` over them on one core and
-// takes its peak memory, beside `cat` of the same files. Run with 1,000 files as well, so that
+// takes its peak memory, and times `lexomar report --xlsx FILE` (the workbook of all three
+// tables, the text report to /dev/null), beside `cat` of the same files. Run with 1,000 files as well, so that
 // the growth of memory with the number of runs shows.
 //
 //   build/bench/report_bench [FILES ...]     (default: 1000 10000)
@@ -147,10 +148,11 @@ int main(int argc, char** argv) {
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   const fs::path root = pattern;
   std::printf(
-      "report_bench: lexomar report --csv nouns over N scores files, on one core, best "
-      "of %d runs\n",
+      "report_bench: lexomar report --csv nouns, and --xlsx FILE, over N scores files, on one "
+      "core, best of %d runs\n",
       kRepeats);
-  std::printf("%8s %10s %12s %12s %12s\n", "files", "MB", "report s", "report MB", "cat s");
+  std::printf("%8s %10s %12s %12s %12s %12s\n", "files", "MB", "report s", "report MB",
+              "xlsx s", "cat s");
   for (const int count : counts) {
     const fs::path folder = root / std::to_string(count);
     MakeFiles(folder, count);
@@ -161,9 +163,13 @@ int main(int argc, char** argv) {
       cat.push_back(entry.path().string());
     }
     const Measured report = Best({LEXOMAR_BINARY, "report", "--csv", "nouns", folder.string()});
+    const std::string workbook = (root / ("class-" + std::to_string(count) + ".xlsx")).string();
+    const Measured xlsx = Best({LEXOMAR_BINARY, "report", "--xlsx", workbook, folder.string()});
     const Measured catted = Best(cat);
-    std::printf("%8d %10.1f %12.3f %12.1f %12.3f\n", count, static_cast<double>(bytes) / 1e6,
-                report.seconds, static_cast<double>(report.peakKilobytes) / 1024.0, catted.seconds);
+    // The peak memory is that of every child so far, so the workbook's is not told apart.
+    std::printf("%8d %10.1f %12.3f %12.1f %12.3f %12.3f\n", count,
+                static_cast<double>(bytes) / 1e6, report.seconds,
+                static_cast<double>(report.peakKilobytes) / 1024.0, xlsx.seconds, catted.seconds);
   }
   fs::remove_all(root);
   return 0;

@@ -144,7 +144,20 @@ class ReportTrustTest : public ::testing::Test {
     second.replace(second.rfind("key Space\n"), std::string("key Space\n").size(), "key F10\n");
     run({"--nouns", (folder / "own.csv").string()},
         SignInScript("OWN", "OPE") + QuestionScript(RightAtFirstTry(kOwnList[0])) + second);
-    for (const char* name : {"AANNA.VK1", "B=1+2.VK1", "C-5.VK1", ".VK1", "DCUT.VK1", "EOWN.VK1"}) {
+    // MUSEUM (spelling S, place 2) wrong once in three runs; DOCTOR (S) wrong twice in one.
+    const NounList& nouns = BuiltInNounList();
+    NounPlan museum = RightAtFirstTry(nouns[0]);
+    museum.spellingPlaces = {1, 2};
+    NounPlan doctor = RightAtFirstTry(nouns[2]);
+    doctor.spellingPlaces = {1, 3, 2};
+    run({}, SignInScript("RANKA", "OPF") +
+                LessonScript({museum, RightAtFirstTry(nouns[1]), doctor}) +
+                "await @19,2 XXXXX\nkey F10\n");
+    for (const char* name : {"RANKB", "RANKC"}) {
+      run({}, SignInScript(name, "OPF") + LessonScript({museum}) + "await @19,2 XXXXX\nkey F10\n");
+    }
+    for (const char* name : {"AANNA.VK1", "B=1+2.VK1", "C-5.VK1", ".VK1", "DCUT.VK1", "EOWN.VK1",
+                             "FRANKA.VK1", "FRANKB.VK1", "FRANKC.VK1"}) {
       ASSERT_TRUE(fs::exists(folder / name)) << name;
     }
   }
@@ -364,6 +377,30 @@ TEST_F(ReportTrustTest, CsvIsSafeInASpreadsheet) {
   EXPECT_NE(text.out.find("RUNS 2, STUDENTS 2, MEAN SCORE 1.5, MEDIAN SCORE 1.5\n"),
             std::string::npos)
       << text.out;
+  fs::remove_all(folder);
+}
+
+// The hardest nouns go by the share of tries that were wrong: a noun every run reaches does not
+// lead only for the number of its tries.
+TEST_F(ReportTrustTest, HardestNounsByTheShareOfWrongTries) {
+  ASSERT_FALSE(HasFailure());
+  const fs::path folder = ClassWith("hardest", {"FRANKA.VK1", "FRANKB.VK1", "FRANKC.VK1"});
+  const ScriptRun report = RunLexomarCommand({"report", "--html", "page.html", "."}, folder);
+  ASSERT_EQ(report.exitStatus, 0) << report.err;
+  const std::vector<std::string> lines = Lines(report.out);
+  const auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("THE HARDEST NOUNS: ");
+  });
+  ASSERT_LT(heading + 3, lines.end()) << report.out;
+  // DOCTOR: 2 wrong of 3 tries, in 1 run; MUSEUM: 3 wrong of 6, in 3 runs.
+  EXPECT_EQ(heading[2].substr(0, 27), " 1. DOCTOR         67%    1") << report.out;
+  EXPECT_EQ(heading[3].substr(0, 27), " 2. MUSEUM         50%    3") << report.out;
+  const std::string page = Slurp(folder / "page.html");
+  EXPECT_LT(page.find("<td>DOCTOR</td><td class=\"n\">67%</td><td class=\"n\">1</td>"),
+            page.find("<td>MUSEUM</td><td class=\"n\">50%</td><td class=\"n\">3</td>"));
+  EXPECT_NE(page.find("<td>MUSEUM</td><td class=\"n\">50%</td>"), std::string::npos);
+  EXPECT_NE(page.find("<p class=\"cover\">Of .; made "), std::string::npos);
+  EXPECT_NE(page.find("; noun lists: built-in; 3 files read, 0 left out.</p>"), std::string::npos);
   fs::remove_all(folder);
 }
 

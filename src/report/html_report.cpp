@@ -26,7 +26,7 @@ body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10pt; color: #1
        max-width: 182mm; margin: 8mm auto; }
 h1 { font-size: 16pt; margin: 0 0 4px; }
 h2 { font-size: 12pt; margin: 16px 0 4px; border-bottom: 1px solid #999; }
-h2, figcaption { break-after: avoid; page-break-after: avoid; }
+h2, p.lead { break-after: avoid; page-break-after: avoid; }
 p.cover { margin: 0 0 4px; font-size: 9pt; color: #333; }
 p.summary { margin: 2px 0 8px; }
 table { border-collapse: collapse; margin: 4px 0 10px; }
@@ -417,11 +417,13 @@ std::string HtmlReport(const ClassReport& report) {
             "scale.</figcaption></figure>\n";
   }
   html +=
-      "<h2>The hardest nouns</h2>\n<p>By the share of tries that were wrong; runs: how many "
+      "<h2>The hardest nouns</h2>\n<p class=\"lead\">By the share of tries that were wrong; runs: "
+      "how many "
       "runs tried the step.</p>\n" +
       HardestTable(nouns) + "\n";
   html +=
-      "<h2>Choices</h2>\n<p>A row for the right category, a column for the one chosen; the "
+      "<h2>Choices</h2>\n<p class=\"lead\">A row for the right category, a column for the one "
+      "chosen; the "
       "darker, the more often.</p>\n<div class=\"grids\">";
   for (const Step step : {Step::kSpelling, Step::kPronunciation}) {
     html += "<figure>" + ChoiceGrid(report, step) + "<figcaption>" +

@@ -483,6 +483,13 @@ TEST_F(ReportTrustTest, PageAndWorkbookReplaceOnlyTheirOwn) {
   EXPECT_EQ(again.exitStatus, 0) << again.err;
   EXPECT_NE(Slurp(folder / "page.html").find("B=1+2.<wbr>VK1"), std::string::npos);
   EXPECT_NE(Slurp(folder / "book.xlsx"), before.at((folder / "book.xlsx").string()));
+  // So is a page of the report from before pages carried their mark.
+  WriteFile(folder / "old.html",
+            "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+            "<title>LEXOMAR class report</title>\n<style></style></head></html>\n");
+  EXPECT_EQ(RunLexomarCommand({"report", "--html", "old.html", "AANNA.VK1"}, folder).exitStatus, 0);
+  EXPECT_NE(Slurp(folder / "old.html").find("AANNA.<wbr>VK1"), std::string::npos);
   fs::remove_all(folder);
 }
 

@@ -18,12 +18,18 @@ namespace {
 // Enough of a file to see the page's mark in its head.
 constexpr std::uintmax_t kPageHeadBytes = 4096;
 
+// The head of a page of the report from before it carried its mark.
+constexpr std::string_view kUnmarkedPageHead =
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>LEXOMAR class report</title>\n";
+
 bool IsReportPage(const std::string& path) {
   std::string content;
-  const std::string start = std::string(kPageStart) + std::string(kPageGenerator);
   // A page of a large class is larger than its head: read only the head.
   if (!ReadFileStart(path, kPageHeadBytes, content).empty()) return false;
-  return content.starts_with(start);
+  if (!content.starts_with(kPageStart)) return false;
+  const std::string_view head = std::string_view(content).substr(kPageStart.size());
+  return head.starts_with(kPageGenerator) || head.starts_with(kUnmarkedPageHead);
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "console/headless/script.h"
 #include "console/screen_store.h"
@@ -21,6 +23,7 @@
 #include "support/devtools_browser.h"
 #include "support/frame_screen.h"
 #include "support/lesson_script.h"
+#include "support/protocol_client.h"
 #include "support/scores_text.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
@@ -106,6 +109,42 @@ TEST(BrowserPage, ShowsTheScreensOfAHeadlessRunAndF10ByItsButtonWritesTheScores)
         5s));
   }
   std::filesystem::remove_all(headless.folder);
+}
+
+TEST(BrowserPage, SaysWhenTheTeacherEndedTheRunAndWhetherTheScoresWereSaved) {
+  if (!std::filesystem::exists(kChromium)) GTEST_SKIP() << kChromium << " is not installed";
+  struct Case {
+    const char* name;
+    std::string script;  // where the run stands when the teacher stops it
+    std::string notice;
+  };
+  const std::vector<Case> cases = {
+      {"before the lesson", "await CAPS LOCK ON\nkey A\nawait PRESS S TO START\n",
+       "The teacher ended this run before the lesson began: there were no scores to save."},
+      {"in the lesson", SignInScript("KOLPEN", "OPB", 3) + "await @19,2 XXXXX\n",
+       "The teacher ended this run. Your scores were saved."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServeProcess server(FreshFolder("browser-teacher-stop"));
+    DevtoolsBrowser browser("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    ASSERT_TRUE(RunInBrowser(browser, c.script, {}));
+    const auto id = browser.evaluate("sessionStorage.getItem('lexomar-session')");
+    ASSERT_TRUE(id.is_string());
+    const std::string& url = server.teacherUrl();
+    TeacherStops(server.port(), url.substr(url.find("#token=") + 7), std::string(id.as_string()));
+    std::string shown;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          const auto text = browser.evaluate(
+              "getComputedStyle(document.getElementById('notice')).display === 'flex' && "
+              "document.getElementById('notice-text').textContent");
+          shown = text.is_string() ? std::string(text.as_string()) : "";
+          return shown == c.notice;
+        },
+        5s))
+        << shown;
+  }
 }
 
 }  // namespace

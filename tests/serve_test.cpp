@@ -320,15 +320,15 @@ TEST(Serve, AMessageOutsideTheProtocolClosesOnlyThatConnection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ProtocolClient client(server.port());
-    ASSERT_TRUE(client.awaitText("CAPS LOCK ON", 5s));
+    ASSERT_TRUE(client.runScript("await CAPS LOCK ON\nkey A\nawait PRESS S TO START\n"));
     client.sendText(c.message);
     ASSERT_TRUE(client.pumpUntil([&] { return client.closed(); }, 5s));
     EXPECT_EQ(client.closeCode(), c.closeCode);
     // The run stays for a resume, and takes keys from the new connection.
     ProtocolClient resumed(server.port(), client.sessionId());
     EXPECT_EQ(resumed.sessionId(), client.sessionId());
-    resumed.sendText("key A");
-    EXPECT_TRUE(resumed.awaitText("PRESS S TO START", 5s));
+    resumed.sendText("key S");
+    EXPECT_TRUE(resumed.awaitText("WRITE YOUR LOGIN NAME", 5s));
   }
 }
 
@@ -378,7 +378,7 @@ TEST(Serve, RefusesAWebSocketFromAnotherOrigin) {
 TEST(Serve, AFullClassGetsThePageThatSaysSoAndStartsNothing) {
   ServeProcess server(ServerFolder("full"), {"--max-sessions", "1"});
   ProtocolClient first(server.port());
-  ASSERT_TRUE(first.awaitText("CAPS LOCK ON", 5s));
+  ASSERT_TRUE(first.runScript("await CAPS LOCK ON\nkey A\nawait PRESS S TO START\n"));
   const std::string page = RawExchange(server.port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(StatusOf(page), 503);
   EXPECT_NE(page.find("The class is full"), std::string::npos);
@@ -390,7 +390,7 @@ TEST(Serve, AFullClassGetsThePageThatSaysSoAndStartsNothing) {
   const std::string id = first.sessionId();
   first.drop();
   ProtocolClient again(server.port(), id);
-  EXPECT_TRUE(again.awaitText("CAPS LOCK ON", 5s));
+  EXPECT_TRUE(again.awaitText("PRESS S TO START", 5s));
 }
 
 TEST(Serve, StalledAndBrokenClientsDoNotHoldUpTheOthers) {

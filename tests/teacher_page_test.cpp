@@ -2,6 +2,7 @@
 // The teacher's page of the real `lexomar serve`: nothing of the class without the token, the
 // wait after guessing, and in headless Chromium the live class and a stop from it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <boost/json.hpp>
 #include <chrono>
@@ -253,16 +254,24 @@ TEST(TeacherPage, TheLivePageShowsTheClassAndAStopSavesThatRun) {
   EXPECT_TRUE(ClickStop(browser, "false"));
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(std::filesystem::exists(server.folder() / "BKOLPEN.VK1"));
+  // A run held still cannot act on the stop yet: until it has, the board says so and offers no
+  // second stop.
+  const std::vector<pid_t> runs = server.runProcesses();
+  ASSERT_EQ(runs.size(), 1u);
+  ::kill(runs[0], SIGSTOP);
   EXPECT_TRUE(ClickStop(browser, "true"));
-  EXPECT_TRUE(student.awaitText("YOUR CHOICE", 5s)) << student.screenText();
-  EXPECT_TRUE(
-      WaitFor([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
-  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|saved|Stop"; }, 5s))
+  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|stopping|"; }, 5s))
       << FirstRow(browser);
-  // The student's page goes: the run is shown as disconnected, then the report has its file.
-  student.drop();
-  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|disconnected|Stop"; }, 5s))
+  ::kill(runs[0], SIGCONT);
+  // The run saves and ends there and then: no teacher's menu waits on the student's screen.
+  EXPECT_TRUE(student.pumpUntil([&] { return student.closed(); }, 5s)) << student.screenText();
+  EXPECT_EQ(student.teacherStop(), "saved");
+  EXPECT_EQ(student.endStatus(), 0);
+  EXPECT_TRUE(std::filesystem::exists(server.folder() / "BKOLPEN.VK1"));
+  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|saved|"; }, 5s))
       << FirstRow(browser);
+  EXPECT_TRUE(WaitFor([&] { return server.runProcesses().empty(); }, 5s));
+  // The report has its file.
   browser.evaluate("document.getElementById('refresh').click(); true");
   EXPECT_TRUE(WaitFor(
       [&] {

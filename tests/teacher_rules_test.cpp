@@ -232,22 +232,27 @@ TEST(TeacherRules, StatesAreNamedAsThePageShowsThem) {
     RunState state;
     bool shown;
     bool ended;
+    bool stopping;
     std::string name;
   };
   const std::vector<Case> cases = {
-      {RunState::kSigningIn, true, false, "signing in"},
-      {RunState::kInLesson, true, false, "in the lesson"},
-      {RunState::kStopping, true, false, "stopped"},
-      {RunState::kSaved, true, false, "saved"},
-      {RunState::kInLesson, false, false, "disconnected"},
-      {RunState::kSaved, false, true, "saved"},
-      {RunState::kInLesson, false, true, "ended"},
-      {RunState::kSigningIn, true, true, "ended"},
+      {RunState::kSigningIn, true, false, false, "signing in"},
+      {RunState::kInLesson, true, false, false, "in the lesson"},
+      {RunState::kStopping, true, false, false, "stopped"},
+      {RunState::kSaved, true, false, false, "saved"},
+      {RunState::kInLesson, false, false, false, "disconnected"},
+      {RunState::kSaved, false, true, false, "saved"},
+      {RunState::kInLesson, false, true, false, "ended"},
+      {RunState::kSigningIn, true, true, false, "ended"},
+      // Asked to stop: so until the run has ended, with or without its page.
+      {RunState::kInLesson, true, false, true, "stopping"},
+      {RunState::kSaved, false, false, true, "stopping"},
+      {RunState::kSaved, false, true, true, "saved"},
   };
   for (const auto& c : cases) {
     RunProgress progress;
     progress.state = c.state;
-    EXPECT_EQ(StateName(progress, c.shown, c.ended), c.name);
+    EXPECT_EQ(StateName(progress, c.shown, c.ended, c.stopping), c.name);
   }
 }
 

@@ -25,8 +25,9 @@ enum class Refusal {
   kConnectionLimit,  // too many connections from one address or from all
   kWrongToken,       // a wrong teacher's token, or an address made to wait after too many
   kForeignOrigin,    // a WebSocket from a page of another site
+  kCannotStart,      // a run that cannot start: no processes or descriptors left, no folder
 };
-inline constexpr std::size_t kRefusalKinds = 4;
+inline constexpr std::size_t kRefusalKinds = 5;
 inline constexpr std::chrono::seconds kRefusalInterval{60};
 
 // The first eight characters of a session id, a token or a cookie: enough to tell runs apart

@@ -21,6 +21,21 @@ namespace {
 constexpr int kRunChannel = 3;
 constexpr auto kStopRetry = std::chrono::milliseconds(50);
 
+// What became of the scores of a run that was stopped, as its last progress says: "saved",
+// "none" (its lesson had not begun) or "unsaved" (the save failed).
+const char* SaveOutcome(const RunProgress& progress) {
+  switch (progress.state) {
+    case RunState::kSaved:
+      return "saved";
+    case RunState::kSigningIn:
+      return "none";
+    case RunState::kInLesson:
+    case RunState::kStopping:
+      return "unsaved";
+  }
+  return "unsaved";
+}
+
 std::string SystemError(const char* what, int number) {
   return std::string(what) + ": " + std::strerror(number);
 }
@@ -167,7 +182,8 @@ void DrillRun::detach(const RunViewer* viewer) {
   const auto present = viewer_.lock();
   if (present && present.get() != viewer) return;  // another one has taken over
   viewer_.reset();
-  if (!ended_) keepWithoutViewer();
+  // A run that no page ever typed at holds nothing to keep: its place is freed at once.
+  if (!ended_) keyed_ ? keepWithoutViewer() : stop("its page left before any key");
   changed();
 }
 
@@ -183,13 +199,23 @@ void DrillRun::keepWithoutViewer() {
 
 void DrillRun::sendKey(Key key) {
   if (!channelOpen_) return;
+  keyed_ = true;
   const char message[3] = {channel::kKey, static_cast<char>(key.code), static_cast<char>(key.scan)};
   ::send(channel_.native_handle(), message, sizeof message, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+void DrillRun::stopByTeacher() {
+  stoppedByTeacher_ = true;
+  stop("the teacher stopped it");
 }
 
 void DrillRun::stop(std::string_view cause) {
   if (stopCause_.empty()) stopCause_ = cause;
   if (!channelOpen_) return;
+  if (!stopAsked_) {
+    stopAsked_ = true;
+    changed();
+  }
   const char message = channel::kQuit;
   if (::send(channel_.native_handle(), &message, 1, MSG_DONTWAIT | MSG_NOSIGNAL) == 1) return;
   if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
@@ -211,7 +237,10 @@ void DrillRun::finishIfOver() {
   ended_ = true;
   keepTimer_.cancel();
   stopRetry_.cancel();
-  if (const auto viewer = viewer_.lock()) viewer->runEnded(*status_);
+  if (const auto viewer = viewer_.lock()) {
+    if (stoppedByTeacher_) viewer->showText(std::string("stopped ") + SaveOutcome(progress_));
+    viewer->runEnded(*status_);
+  }
   viewer_.reset();
   if (onEnded) onEnded(*this);
 }

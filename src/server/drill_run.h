@@ -73,11 +73,17 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   // A key as typed at the page. Keys the run has no room for are lost, as a full keyboard
   // buffer loses them.
   void sendKey(Key key);
-  // The run stops as a closed window stops it: a begun lesson is saved first. `cause` says why,
-  // for the log ("the server stops"); the first cause given is the one kept.
+  // The run stops as a closed window stops it, wherever it is (also half way through a typed
+  // line): a begun lesson is saved first. The request is never lost: while the run has no room
+  // for it, it is sent again until it goes. `cause` says why, for the log ("the server stops");
+  // the first cause given is the one kept.
   void stop(std::string_view cause = {});
+  // The same, asked by the teacher: the page is told so when the run has ended.
+  void stopByTeacher();
   // Why the server asked the run to stop; empty if it never did.
   const std::string& stopCause() const { return stopCause_; }
+  // Whether the run has been asked to stop and has not ended yet.
+  bool stopping() const { return stopAsked_ && !ended_; }
   // The process has ended with this status (as a shell reports it: 128 + signal when killed).
   void processEnded(int status);
 
@@ -112,6 +118,9 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   std::string stopCause_;
   bool channelOpen_ = true;
   bool ended_ = false;
+  bool keyed_ = false;  // a key has come from a page: the run may hold a student's work
+  bool stopAsked_ = false;
+  bool stoppedByTeacher_ = false;
 };
 
 }  // namespace lexomar

@@ -165,25 +165,14 @@ void HttpSession::openSession(const http::request<http::empty_body>& request,
     send(Plain(http::status::forbidden, request.version()), false);
     return;
   }
-  std::shared_ptr<DrillRun> run = resumeId ? runs_.find(*resumeId) : nullptr;
-  if (run) {
-    runs_.log().event("run " + std::string(ShortId(run->id())) + " shown again for " + address_);
-  } else {
-    if (runs_.full()) {
-      runs_.log().refusal(Refusal::kClassFull, ClassFullText(runs_.maxRuns(), address_));
-      send(Page(http::status::service_unavailable, ClassFullPage(), request.version()), false);
-      return;
-    }
-    std::string error;
-    run = runs_.start(error);
-    if (!run) {
-      runs_.log().always(error);
-      send(Plain(http::status::internal_server_error, request.version()), false);
-      return;
-    }
-    runs_.log().event("run " + std::string(ShortId(run->id())) + " begun for " + address_);
+  const bool resumable = resumeId && runs_.find(*resumeId);
+  if (!resumable && runs_.full()) {
+    runs_.log().refusal(Refusal::kClassFull, ClassFullText(runs_.maxRuns(), address_));
+    send(Page(http::status::service_unavailable, ClassFullPage(), request.version()), false);
+    return;
   }
-  const auto socket = std::make_shared<StudentSocket>(std::move(stream_), std::move(run));
+  const auto socket =
+      std::make_shared<StudentSocket>(std::move(stream_), runs_, resumeId, address_);
   socket->holdSlot(slots());
   socket->accept(request);
 }

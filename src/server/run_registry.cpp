@@ -51,12 +51,17 @@ RunRegistry::RunRegistry(boost::asio::io_context& io, RunCommand command, std::s
 
 std::shared_ptr<DrillRun> RunRegistry::find(std::string_view id) const {
   const auto found = runs_.find(id);
-  return found == runs_.end() ? nullptr : found->second;
+  return found == runs_.end() || found->second->stopping() ? nullptr : found->second;
 }
 
-std::shared_ptr<DrillRun> RunRegistry::start(std::string& error) {
+std::shared_ptr<DrillRun> RunRegistry::start() {
+  std::string error;
   auto run = DrillRun::Start(io_, command_, NewSessionId(), keep_, error);
-  if (!run) return nullptr;
+  if (!run) {
+    // A class reloading its pages against a full process table must not flood the log.
+    log_.refusal(Refusal::kCannotStart, error);
+    return nullptr;
+  }
   run->onEnded = [this](DrillRun& ended) { remove(ended); };
   run->onChanged = [this] { changed(); };
   run->onProgress = [this](const DrillRun& told, const RunProgress& before) {

@@ -33,9 +33,12 @@ class RunRegistry {
   ClassLog& log() { return log_; }
   std::size_t maxRuns() const { return maxRuns_; }
 
+  // The run with this id; nothing if there is none, or if it is on its way out.
   std::shared_ptr<DrillRun> find(std::string_view id) const;
-  // A new run under a new random id; nothing and `error` set if it cannot be started.
-  std::shared_ptr<DrillRun> start(std::string& error);
+  // A new run under a new random id; nothing if it cannot be started (no processes or
+  // descriptors left, the folder gone), which the log is told as a refusal: at most a line a
+  // minute.
+  std::shared_ptr<DrillRun> start();
   bool full() const { return runs_.size() >= maxRuns_; }
   std::size_t size() const { return runs_.size(); }
 

@@ -51,6 +51,11 @@ const typeable = new Set(@TYPEABLE@);
 const named = { Enter: "Enter", Escape: "Esc", Backspace: "Backspace", ArrowLeft: "Left",
                 Tab: "Tab", " ": "Space" };
 const storageKey = "lexomar-session";
+const teacherStopText = {
+  saved: "The teacher ended this run. Your scores were saved.",
+  none: "The teacher ended this run before the lesson began: there were no scores to save.",
+  unsaved: "The teacher ended this run. Your scores could NOT be saved: tell the teacher.",
+};
 const canvas = document.getElementById("screen");
 const context = canvas.getContext("2d");
 const image = context.createImageData(320, 200);
@@ -59,6 +64,7 @@ const statusLine = document.getElementById("status");
 const notice = document.getElementById("notice");
 let socket = null;
 let ended = false;
+let stoppedByTeacher = null;
 let scale = 1;
 let cursorCell = null;
 let audio = null;
@@ -145,12 +151,16 @@ function connect() {
     } else if (words[0] === "cursor") {
       cursorCell = words[1] === "off" ? null : [Number(words[1]), Number(words[2])];
       placeCursor();
+    } else if (words[0] === "stopped") {
+      stoppedByTeacher = words[1];
     } else if (words[0] === "end") {
       ended = true;
       sessionStorage.removeItem(storageKey);
       cursorCell = null;
       placeCursor();
-      showNotice("This run has ended.", true);
+      showNotice(stoppedByTeacher ? teacherStopText[stoppedByTeacher] || teacherStopText.unsaved
+                                  : "This run has ended.", true);
+      stoppedByTeacher = null;
     }
   };
   socket.onclose = (event) => {
@@ -158,6 +168,13 @@ function connect() {
     if (ended) return;
     if (event.code === 4000) {
       showNotice("This run goes on in another window.", false);
+      return;
+    }
+    if (event.code === 4001) {
+      // The server could not start a run; trying every second would only add to its trouble.
+      statusLine.textContent = "";
+      showNotice("The server could not start a run. Trying again in 10 seconds...", false);
+      setTimeout(connect, 10000);
       return;
     }
     if (!joined) {

@@ -5,6 +5,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
 
+#include "server/class_log.h"
 #include "server/key_message.h"
 
 namespace lexomar {
@@ -18,8 +19,12 @@ namespace {
 constexpr std::size_t kLongestQueue = 256;
 }  // namespace
 
-StudentSocket::StudentSocket(beast::tcp_stream stream, std::shared_ptr<DrillRun> run)
-    : socket_(std::move(stream)), run_(std::move(run)) {}
+StudentSocket::StudentSocket(beast::tcp_stream stream, RunRegistry& runs,
+                             std::optional<std::string> resumeId, std::string address)
+    : socket_(std::move(stream)),
+      runs_(runs),
+      resumeId_(std::move(resumeId)),
+      address_(std::move(address)) {}
 
 void StudentSocket::accept(const beast::http::request<beast::http::empty_body>& request) {
   beast::get_lowest_layer(socket_).expires_never();
@@ -35,15 +40,39 @@ void StudentSocket::accept(const beast::http::request<beast::http::empty_body>& 
     response.set(beast::http::field::server, "lexomar");
   }));
   socket_.async_accept(request, [self = shared_from_this()](const beast::error_code& error) {
-    if (error) {
-      self->gone();
-      return;
-    }
+    // A refused handshake (no key, another version) is answered by the library; it starts
+    // nothing.
+    if (error) return;
     self->open_ = true;
+    if (!self->takeRun()) return;
     self->queue({false, std::make_shared<const std::string>("session " + self->run_->id())});
     self->run_->attach(self);
     self->readNext();
   });
+}
+
+bool StudentSocket::takeRun() {
+  if (resumeId_) run_ = runs_.find(*resumeId_);
+  if (run_) {
+    runs_.log().event("run " + std::string(ShortId(run_->id())) + " shown again for " + address_);
+    return true;
+  }
+  std::uint16_t refusal = kCloseClassFull;
+  if (!runs_.full()) {
+    run_ = runs_.start();
+    if (run_) {
+      runs_.log().event("run " + std::string(ShortId(run_->id())) + " begun for " + address_);
+      return true;
+    }
+    refusal = kCloseCannotStart;
+  } else {
+    runs_.log().refusal(Refusal::kClassFull, "the class is full (" +
+                                                 std::to_string(runs_.maxRuns()) +
+                                                 " runs): refused " + address_);
+  }
+  closeAfterWrites(websocket::close_reason(static_cast<websocket::close_code>(refusal)));
+  detached_ = true;  // there is no run to leave
+  return false;
 }
 
 void StudentSocket::readNext() {
@@ -138,7 +167,7 @@ void StudentSocket::closeAfterWrites(websocket::close_reason reason) {
 }
 
 void StudentSocket::gone() {
-  if (detached_) return;
+  if (detached_ || !run_) return;
   detached_ = true;
   run_->detach(this);
 }

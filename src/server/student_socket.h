@@ -13,21 +13,30 @@
 #include <boost/beast/websocket/stream.hpp>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/drill_run.h"
+#include "server/run_registry.h"
 
 namespace lexomar {
 
 // The close code for a connection whose run another connection has taken over; the page does
 // not reconnect after it.
 inline constexpr std::uint16_t kCloseTakenOver = 4000;
+// The close code for a connection whose run could not start; the page tries again later.
+inline constexpr std::uint16_t kCloseCannotStart = 4001;
+// The close code for a connection that came when the last place had just gone.
+inline constexpr std::uint16_t kCloseClassFull = 4002;
 
 class StudentSocket final : public RunViewer, public std::enable_shared_from_this<StudentSocket> {
  public:
-  StudentSocket(boost::beast::tcp_stream stream, std::shared_ptr<DrillRun> run);
+  // The run is `resumeId`'s if it is still there, else a new one of `runs`; `address` is the
+  // page's, for the log.
+  StudentSocket(boost::beast::tcp_stream stream, RunRegistry& runs,
+                std::optional<std::string> resumeId, std::string address);
 
-  // Completes the handshake of `request`, then shows the run.
+  // Completes the handshake of `request`; only then is the run taken up or started, and shown.
   void accept(const boost::beast::http::request<boost::beast::http::empty_body>& request);
 
   // The connection's place under the limits, given back with the socket.
@@ -44,6 +53,8 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
     std::shared_ptr<const std::string> bytes;
   };
 
+  // The run to show once the handshake is done; false (and the connection closing) if none.
+  bool takeRun();
   void readNext();
   void queue(Outgoing message);
   void writeNext();
@@ -52,6 +63,9 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
   void gone();
 
   boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  RunRegistry& runs_;
+  std::optional<std::string> resumeId_;
+  std::string address_;
   std::shared_ptr<DrillRun> run_;
   boost::beast::flat_buffer inbox_;
   std::deque<Outgoing> outbox_;

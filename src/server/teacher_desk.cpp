@@ -8,7 +8,6 @@
 #include <boost/json/serialize.hpp>
 
 #include "console/cp437.h"
-#include "console/key.h"
 #include "server/class_log.h"
 
 namespace lexomar {
@@ -35,8 +34,9 @@ json::object RowOf(const std::string& id, const RunProgress& progress, std::stri
 }
 }  // namespace
 
-std::string_view StateName(const RunProgress& progress, bool shown, bool ended) {
+std::string_view StateName(const RunProgress& progress, bool shown, bool ended, bool stopping) {
   if (ended) return progress.state == RunState::kSaved ? "saved" : "ended";
+  if (stopping) return "stopping";
   if (!shown) return "disconnected";
   switch (progress.state) {
     case RunState::kSigningIn:
@@ -61,11 +61,11 @@ std::string TeacherDesk::board() const {
   json::array rows;
   for (const auto& run : runs_.runs()) {
     rows.push_back(RowOf(run->id(), run->progress(),
-                         StateName(run->progress(), run->shown(), run->ended()), !run->ended()));
+                         StateName(run->progress(), run->shown(), run->ended(), run->stopping()), !run->ended()));
   }
   const auto& ended = runs_.endedRuns();
   for (auto it = ended.rbegin(); it != ended.rend(); ++it) {
-    rows.push_back(RowOf(it->id, it->progress, StateName(it->progress, false, true), false));
+    rows.push_back(RowOf(it->id, it->progress, StateName(it->progress, false, true, false), false));
   }
   return json::serialize(json::object{{"runs", std::move(rows)}});
 }
@@ -79,9 +79,10 @@ void TeacherDesk::addViewer(const std::shared_ptr<BoardViewer>& viewer) {
 bool TeacherDesk::stopRun(std::string_view id) {
   const auto run = runs_.find(id);
   if (!run) return false;
-  // F10 as the student would press it: the run saves and shows the teacher's menu.
+  // Not a key the run could be too busy to take: a stop of its own, which saves a begun lesson
+  // and ends the run wherever it is.
   runs_.log().event("the teacher stops " + RunLogName(run->id(), run->progress()));
-  run->sendKey(keys::F10);
+  run->stopByTeacher();
   return true;
 }
 

@@ -24,8 +24,9 @@ class BoardViewer {
   virtual void showBoard(std::shared_ptr<const std::string> board) = 0;
 };
 
-// A run's state as the teacher's page names it.
-std::string_view StateName(const RunProgress& progress, bool shown, bool ended);
+// A run's state as the teacher's page names it; a run asked to stop is "stopping" until it has
+// ended.
+std::string_view StateName(const RunProgress& progress, bool shown, bool ended, bool stopping);
 
 class TeacherDesk {
  public:
@@ -46,7 +47,7 @@ class TeacherDesk {
   // runs there are, then the ended ones, latest first; names as UTF-8.
   std::string board() const;
   void addViewer(const std::shared_ptr<BoardViewer>& viewer);
-  // Stops the run with this id as F10 stops it; false if there is no such run.
+  // Stops the run with this id at once, saving a begun lesson; false if there is no such run.
   bool stopRun(std::string_view id);
 
  private:

@@ -104,7 +104,7 @@ iframe { width: 100%; height: 60em; border: 1px solid #888; }
       cell(row, String(run.score), true);
       cell(row, run.state);
       const action = cell(row, "");
-      if (run.running) {
+      if (run.running && run.state !== "stopping") {
         const stop = document.createElement("button");
         stop.type = "button";
         stop.textContent = "Stop";

@@ -97,6 +97,8 @@ void ProtocolClient::take() {
     } else if (words >> column) {
       cursor_ = std::make_pair(std::stoi(row), column);
     }
+  } else if (word == "stopped") {
+    words >> teacherStop_;
   } else if (word == "end") {
     int status = -1;
     words >> status;
@@ -199,6 +201,24 @@ void ProtocolClient::drop() {
   beast::get_lowest_layer(socket_).socket().shutdown(tcp::socket::shutdown_both, ignored);
   beast::get_lowest_layer(socket_).socket().close(ignored);
   closed_ = true;
+}
+
+void TeacherStops(unsigned short port, const std::string& token, const std::string& id) {
+  boost::asio::io_context io;
+  websocket::stream<beast::tcp_stream> socket(io);
+  beast::get_lowest_layer(socket).connect(
+      tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  const std::string origin = OwnOrigin(port);
+  socket.set_option(websocket::stream_base::decorator([&](websocket::request_type& request) {
+    request.set(beast::http::field::origin, origin);
+    request.set("X-Lexomar-Teacher", token);
+  }));
+  socket.handshake("127.0.0.1:" + std::to_string(port), "/teacher/live");
+  beast::flat_buffer board;
+  socket.read(board);  // the class as it is: the page is open
+  socket.text(true);
+  socket.write(boost::asio::buffer("stop " + id));
+  socket.close(websocket::close_code::normal);
 }
 
 RawConnection::RawConnection(unsigned short port, const std::string& fromAddress)

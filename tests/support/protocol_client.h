@@ -51,6 +51,9 @@ class ProtocolClient {
   int bells() const { return bells_; }
   const std::optional<std::pair<int, int>>& cursor() const { return cursor_; }
   const std::optional<int>& endStatus() const { return endStatus_; }
+  // What the server said of the scores of a run the teacher stopped: "saved", "none" or
+  // "unsaved"; empty if the teacher did not stop it.
+  const std::string& teacherStop() const { return teacherStop_; }
   bool closed() const { return closed_; }
   // The close code the server sent, once closed.
   std::optional<std::uint16_t> closeCode() const { return closeCode_; }
@@ -75,8 +78,13 @@ class ProtocolClient {
   int bells_ = 0;
   std::optional<std::pair<int, int>> cursor_;
   std::optional<int> endStatus_;
+  std::string teacherStop_;
   std::vector<std::string> strange_;
 };
+
+// The teacher's live page as its script speaks: opens /teacher/live with `token`, takes the
+// first board and sends "stop ID"; throws if the server refuses.
+void TeacherStops(unsigned short port, const std::string& token, const std::string& id);
 
 // A TCP connection to the server that sends whatever bytes it is given, well-formed or not.
 class RawConnection {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the teacher's side from outside, any bytes: the target of a request, the token's
-// header and cookies, and a run's progress message. Nothing reads past its input; a token taken
-// from the cookies is a part of them; a progress message that is taken packs back to itself.
+// header and cookies, the Host header, and a run's progress message. Nothing reads past its
+// input; a token taken from the cookies is a part of them; a host name read from a Host header
+// reads back to itself; a progress message that is taken packs back to itself.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "console/browser/browser_channel.h"
+#include "server/host_names.h"
 #include "server/teacher_gate.h"
 #include "server/teacher_routes.h"
 
@@ -35,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           token.data() + token.size() <= input.data() + input.size()),
         "gave a token from outside the cookies");
   Check(token.find(';') == std::string_view::npos, "gave a token across cookies");
+
+  if (const auto name = lexomar::HostNameOf(input)) {
+    Check(!name->empty() && name->size() <= size, "gave a host name longer than its header");
+    Check(name->find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ/[] ") == std::string::npos,
+          "gave a host name with a capital, a slash, a bracket or a blank");
+    Check(lexomar::HostNameOf(*name) == name || name->find(':') != std::string::npos,
+          "a host name read again changed");
+  }
 
   if (const auto progress = lexomar::channel::UnpackProgress(input)) {
     // The reader may take more spellings of a number than the writer makes ("01" for 1): what

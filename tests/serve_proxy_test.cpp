@@ -74,7 +74,8 @@ TEST(ServeProxy, TheLimitPerAddressCountsEachForwardedStudent) {
 
 TEST(ServeProxy, APageLoadedOverHttpsAtTheProxyMayOpenItsSession) {
   for (const bool trusted : {false, true}) {
-    std::vector<std::string> arguments = {"--quiet"};
+    // The school's name, which the proxy's X-Forwarded-Host gives.
+    std::vector<std::string> arguments = {"--quiet", "--public-name", "school.example"};
     if (trusted) arguments.insert(arguments.end(), {"--trusted-proxy", "127.0.0.1"});
     ServeProcess server(FreshFolder("serve-proxy-origin"), arguments);
     std::string request = HandshakeRequest(server.port(), "/session", "https://school.example");

@@ -3,14 +3,17 @@
 // keys, how a frame packs the screen, and the command line.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "console/browser/browser_channel.h"
 #include "console/key_names.h"
+#include "server/host_names.h"
 #include "server/key_message.h"
 #include "server/routes.h"
+#include "server/safety_headers.h"
 #include "server/serve_options.h"
 
 namespace lexomar {
@@ -173,6 +176,103 @@ TEST(ServeRules, TheCommandLineHasSafeDefaultsAndRefusesWhatItCannotUse) {
         << arguments.front() << " " << (arguments.size() > 1 ? arguments[1] : "");
   }
   EXPECT_TRUE(std::holds_alternative<ServeUsage>(ParseServeOptions({"--help"})));
+}
+
+TEST(ServeRules, AHostHeaderGivesItsNameWithoutThePort) {
+  struct Case {
+    std::string host;
+    std::optional<std::string> name;
+  };
+  const std::vector<Case> cases = {
+      {"127.0.0.1:8080", "127.0.0.1"},
+      {"localhost", "localhost"},
+      {"LocalHost:80", "localhost"},
+      {"lexomar.school.example.", "lexomar.school.example"},
+      {"[::1]:8080", "::1"},
+      {"[0:0:0:0:0:0:0:1]", "::1"},
+      {"", std::nullopt},
+      {":8080", std::nullopt},
+      {"::1", std::nullopt},
+      {"[::1", std::nullopt},
+      {"[::1]8080", std::nullopt},
+      {"[fe80::1%25eth0]", std::nullopt},
+      {"localhost:", std::nullopt},
+      {"localhost:80a", std::nullopt},
+      {"localhost:123456", std::nullopt},
+      {"evil.example/x", std::nullopt},
+      {"a b", std::nullopt},
+      {std::string(300, 'a'), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HostNameOf(c.host), c.name) << c.host;
+  }
+}
+
+TEST(ServeRules, OnlyTheServersOwnNamesAreAllowedAsHost) {
+  const OwnHostNames loopback(boost::asio::ip::make_address("127.0.0.1"),
+                              {"lexomar.school.example"});
+  for (const char* host : {"127.0.0.1:8080", "localhost:8080", "LOCALHOST", "[::1]:8080",
+                           "lexomar.school.example", "Lexomar.School.Example.:443"}) {
+    EXPECT_TRUE(loopback.allows(host)) << host;
+  }
+  for (const char* host : {"evil.example", "127.0.0.1.evil.example", "localhost.evil.example",
+                           "school.example", "", "[::1", "10.255.255.1"}) {
+    EXPECT_FALSE(loopback.allows(host)) << host;
+  }
+  // A server on one address of the network is not reached as localhost.
+  const OwnHostNames network(boost::asio::ip::make_address("192.0.2.7"), {});
+  EXPECT_TRUE(network.allows("192.0.2.7:8080"));
+  EXPECT_FALSE(network.allows("localhost:8080"));
+}
+
+TEST(ServeRules, EveryPolicyForbidsFramesElsewhere) {
+  EXPECT_EQ(SecurityPolicy("default-src 'none'"), "default-src 'none'; frame-ancestors 'none'");
+  EXPECT_EQ(SecurityPolicy("default-src 'none'", Framing::kOwnPages),
+            "default-src 'none'; frame-ancestors 'self'");
+  boost::beast::http::fields plain;
+  CompleteSafetyHeaders(plain);
+  EXPECT_EQ(plain["Content-Security-Policy"], "default-src 'none'; frame-ancestors 'none'");
+  EXPECT_EQ(plain["X-Frame-Options"], "DENY");
+  EXPECT_EQ(plain["X-Content-Type-Options"], "nosniff");
+  EXPECT_EQ(plain["Referrer-Policy"], "no-referrer");
+  boost::beast::http::fields report;
+  report.set("Content-Security-Policy", SecurityPolicy("style-src 'self'", Framing::kOwnPages));
+  CompleteSafetyHeaders(report);
+  EXPECT_EQ(report["Content-Security-Policy"], "style-src 'self'; frame-ancestors 'self'");
+  EXPECT_EQ(report["X-Frame-Options"], "SAMEORIGIN");
+}
+
+TEST(ServeRules, TheListenAddressMayBeIPv6InBracketsOrAName) {
+  struct Case {
+    std::string listen;
+    std::string address;
+    unsigned short port;
+  };
+  const std::vector<Case> cases = {
+      {"[::1]:8080", "::1", 8080},
+      {"[::]:0", "::", 0},
+      {"localhost:8080", "localhost", 8080},
+      {"0.0.0.0:9000", "0.0.0.0", 9000},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseServeOptions({"--listen", c.listen});
+    ASSERT_TRUE(std::holds_alternative<ServeOptions>(parsed)) << c.listen;
+    EXPECT_EQ(std::get<ServeOptions>(parsed).address, c.address);
+    EXPECT_EQ(std::get<ServeOptions>(parsed).port, c.port);
+  }
+  for (const char* refused : {"::1:8080", "[::1]", "[]:8080", "[::1:8080", "a b:8080"}) {
+    EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions({"--listen", refused})))
+        << refused;
+  }
+  const auto named = ParseServeOptions(
+      {"--public-name", "Lexomar.School.Example", "--public-name", "192.0.2.7"});
+  ASSERT_TRUE(std::holds_alternative<ServeOptions>(named));
+  EXPECT_EQ(std::get<ServeOptions>(named).publicNames,
+            (std::vector<std::string>{"lexomar.school.example", "192.0.2.7"}));
+  for (const char* refused : {"", "school.example:80", "a/b"}) {
+    EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions({"--public-name", refused})))
+        << refused;
+  }
 }
 
 }  // namespace

@@ -379,7 +379,7 @@ TEST(Serve, AFullClassGetsThePageThatSaysSoAndStartsNothing) {
   ServeProcess server(ServerFolder("full"), {"--max-sessions", "1"});
   ProtocolClient first(server.port());
   ASSERT_TRUE(first.runScript("await CAPS LOCK ON\nkey A\nawait PRESS S TO START\n"));
-  const std::string page = RawExchange(server.port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+  const std::string page = RawExchange(server.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(StatusOf(page), 503);
   EXPECT_NE(page.find("The class is full"), std::string::npos);
   const std::string own = "http://127.0.0.1:" + std::to_string(server.port());

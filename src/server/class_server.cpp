@@ -15,6 +15,7 @@
 #include "server/class_log.h"
 #include "server/connection_limits.h"
 #include "server/descriptors.h"
+#include "server/host_names.h"
 #include "server/http_session.h"
 #include "server/run_registry.h"
 #include "server/serve_options.h"
@@ -56,12 +57,13 @@ const char* SignalName(int number) {
 class ClassServer {
  public:
   ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs, TeacherDesk& desk,
-              ConnectionLimits& limits, const TrustedProxies& proxies,
+              ConnectionLimits& limits, const TrustedProxies& proxies, const OwnHostNames& hosts,
               std::chrono::seconds requestTime)
       : io_(io),
         requestTime_(requestTime),
         limits_(limits),
         proxies_(proxies),
+        hosts_(hosts),
         acceptor_(std::move(acceptor)),
         runs_(runs),
         desk_(desk),
@@ -99,7 +101,7 @@ class ClassServer {
         if (auto slot = peerError ? nullptr
                         : proxied ? limits_.takeProxied()
                                   : limits_.take(address)) {
-          std::make_shared<HttpSession>(std::move(socket), runs_, desk_, limits_, proxies_,
+          std::make_shared<HttpSession>(std::move(socket), runs_, desk_, limits_, proxies_, hosts_,
                                         std::move(slot), requestTime_)
               ->start();
         } else if (!peerError) {
@@ -148,6 +150,7 @@ class ClassServer {
   std::chrono::seconds requestTime_;
   ConnectionLimits& limits_;
   const TrustedProxies& proxies_;
+  const OwnHostNames& hosts_;
   tcp::acceptor acceptor_;
   RunRegistry& runs_;
   TeacherDesk& desk_;
@@ -157,6 +160,25 @@ class ClassServer {
   bool stopping_ = false;
   asio::steady_timer acceptRest_;
 };
+
+// The address to listen on: `text` itself, or the first address its name has (an IPv4 one
+// if there is one, as the students' machines are sure to reach it).
+asio::ip::address ListenAddress(asio::io_context& io, const std::string& text,
+                                boost::system::error_code& error) {
+  const auto address = asio::ip::make_address(text, error);
+  if (!error) return address;
+  tcp::resolver resolver(io);
+  const auto found = resolver.resolve(text, "", error);
+  if (error) return {};
+  if (found.empty()) {
+    error = asio::error::host_not_found;
+    return {};
+  }
+  for (const auto& entry : found) {
+    if (entry.endpoint().address().is_v4()) return entry.endpoint().address();
+  }
+  return found.begin()->endpoint().address();
+}
 
 std::string UrlOf(const tcp::endpoint& endpoint) {
   const auto address = endpoint.address();
@@ -242,9 +264,10 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
 
   asio::io_context io;
   boost::system::error_code error;
-  const auto address = asio::ip::make_address(options.address, error);
+  const auto address = ListenAddress(io, options.address, error);
   if (error) {
-    std::cerr << "lexomar serve: not an address: " << options.address << '\n';
+    std::cerr << "lexomar serve: no address " << options.address << ": " << error.message()
+              << '\n';
     return 2;
   }
   tcp::acceptor acceptor(io);
@@ -264,7 +287,8 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   TeacherDesk desk(io, TeacherGate(std::move(*token)), folder, runs);
   desk.useNounLists(NounListsOfTheRuns(options.runArguments));
   ConnectionLimits limits(options.maxPerAddress, budget.connections);
-  ClassServer server(io, std::move(acceptor), runs, desk, limits, options.trustedProxies,
+  const OwnHostNames hosts(address, options.publicNames);
+  ClassServer server(io, std::move(acceptor), runs, desk, limits, options.trustedProxies, hosts,
                      options.requestTime);
   server.start();
   if (address.is_unspecified()) {

@@ -8,6 +8,7 @@
 
 #include "server/class_log.h"
 #include "server/routes.h"
+#include "server/safety_headers.h"
 #include "server/student_page.h"
 #include "server/student_socket.h"
 
@@ -25,11 +26,10 @@ http::response<http::string_body> Page(http::status status, const std::string& b
   response.set(http::field::server, "lexomar");
   response.set(http::field::content_type, "text/html; charset=utf-8");
   response.set(http::field::cache_control, "no-store");
-  response.set("X-Content-Type-Options", "nosniff");
   // Everything the page needs is in it; it talks only to this server.
   response.set("Content-Security-Policy",
-               "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-               "connect-src 'self'; img-src 'self'");
+               SecurityPolicy("default-src 'none'; script-src 'unsafe-inline'; "
+                              "style-src 'unsafe-inline'; connect-src 'self'; img-src 'self'"));
   response.body() = body;
   response.prepare_payload();
   return response;
@@ -51,12 +51,14 @@ http::response<http::string_body> Plain(http::status status, unsigned version) {
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
                          ConnectionLimits& limits, const TrustedProxies& proxies,
-                         std::shared_ptr<void> slot, std::chrono::seconds requestTime)
+                         const OwnHostNames& hosts, std::shared_ptr<void> slot,
+                         std::chrono::seconds requestTime)
     : stream_(std::move(socket)),
       runs_(runs),
       desk_(desk),
       limits_(limits),
       proxies_(proxies),
+      hosts_(hosts),
       slot_(std::move(slot)),
       requestTime_(requestTime) {
   // A frame goes out at once, whole: without this the last part of it would wait for the
@@ -127,14 +129,28 @@ void HttpSession::readRequest() {
 }
 
 void HttpSession::answer(const http::request<http::empty_body>& request) {
+  head_ = request.method() == http::verb::head;
+  // HTTP/1.1 asks for exactly one Host.
+  if (request.version() >= 11 && request.count(http::field::host) != 1) {
+    send(Plain(http::status::bad_request, request.version()), false);
+    return;
+  }
   if (!takeOrigin(request)) return;
+  // A name the server does not go by is another site's, whatever its DNS says: a page there
+  // must not open runs or reach the teacher's pages.
+  if (!host_.empty() && !hosts_.allows(host_)) {
+    send(Plain(http::status::misdirected_request, request.version()), false);
+    return;
+  }
   const bool upgrade = beast::websocket::is_upgrade(request);
-  if (const auto teacher = ChooseTeacherRoute(request.target(), request.method() == http::verb::get,
+  // HEAD is answered as GET is, without the body.
+  const bool isGet = request.method() == http::verb::get || head_;
+  if (const auto teacher = ChooseTeacherRoute(request.target(), isGet,
                                               request.method() == http::verb::post, upgrade)) {
     answerTeacher(request, *teacher);
     return;
   }
-  const auto choice = ChooseRoute(request.target(), request.method() == http::verb::get, upgrade);
+  const auto choice = ChooseRoute(request.target(), isGet, upgrade);
   switch (choice.route) {
     case Route::kStudentPage:
       if (runs_.full()) {
@@ -178,7 +194,14 @@ void HttpSession::openSession(const http::request<http::empty_body>& request,
 }
 
 void HttpSession::send(Response response, bool keepAlive) {
+  CompleteSafetyHeaders(response);
   response.keep_alive(keepAlive);
+  if (head_) {
+    // The header says what a GET would get; no body follows it.
+    const std::size_t length = response.body().size();
+    response.body().clear();
+    response.content_length(length);
+  }
   auto shared = std::make_shared<Response>(std::move(response));
   http::async_write(
       stream_, *shared,

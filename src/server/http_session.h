@@ -16,6 +16,7 @@
 #include <string>
 
 #include "server/connection_limits.h"
+#include "server/host_names.h"
 #include "server/run_registry.h"
 #include "server/teacher_desk.h"
 #include "server/teacher_routes.h"
@@ -31,8 +32,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // `slot` is the connection's place under the limits, held for as long as it is open. A
   // request must come whole within `requestTime`; a connection that stalls half way is dropped.
   HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
-              ConnectionLimits& limits, const TrustedProxies& proxies, std::shared_ptr<void> slot,
-              std::chrono::seconds requestTime);
+              ConnectionLimits& limits, const TrustedProxies& proxies, const OwnHostNames& hosts,
+              std::shared_ptr<void> slot, std::chrono::seconds requestTime);
   void start() { readRequest(); }
 
  private:
@@ -45,7 +46,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // The requests under /teacher (in http_session_teacher.cpp).
   void answerTeacher(const boost::beast::http::request<boost::beast::http::empty_body>& request,
                      const TeacherRouteChoice& choice);
-  // Sends `response`; reads the next request afterwards if `keepAlive`.
+  // Sends `response` (only its header for a HEAD request); reads the next request afterwards if
+  // `keepAlive`.
   void send(Response response, bool keepAlive);
   void closeGently();
 
@@ -63,6 +65,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   ConnectionLimits& limits_;
   const TrustedProxies& proxies_;
+  const OwnHostNames& hosts_;
   std::shared_ptr<void> slot_;
   std::shared_ptr<void> forwardedSlot_;
   boost::asio::ip::address peer_;
@@ -70,6 +73,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::string address_;  // the student's or the teacher's address, for the limits and the log
   std::string scheme_ = "http";  // and the scheme and host its browser asked for
   std::string host_;
+  bool head_ = false;  // the request in hand is a HEAD
   std::array<char, 4096> discard_{};
 };
 

@@ -11,6 +11,7 @@
 #include "server/class_log.h"
 #include "server/http_session.h"
 #include "server/routes.h"
+#include "server/safety_headers.h"
 #include "server/teacher_page.h"
 #include "server/teacher_socket.h"
 
@@ -28,9 +29,8 @@ Response Answer(http::status status, std::string body, std::string_view type,
   response.set(http::field::server, "lexomar");
   response.set(http::field::content_type, type);
   response.set(http::field::cache_control, "no-store");
-  response.set("X-Content-Type-Options", "nosniff");
-  response.set("Referrer-Policy", "no-referrer");
-  if (!policy.empty()) response.set("Content-Security-Policy", policy);
+  // The rest of the safety headers are every answer's (HttpSession::send).
+  response.set("Content-Security-Policy", policy);
   response.body() = std::move(body);
   response.prepare_payload();
   return response;
@@ -38,7 +38,7 @@ Response Answer(http::status status, std::string body, std::string_view type,
 
 Response Plain(http::status status, unsigned version) {
   return Answer(status, std::string(http::obsolete_reason(status)) + "\n",
-                "text/plain; charset=utf-8", "default-src 'none'", version);
+                "text/plain; charset=utf-8", SecurityPolicy("default-src 'none'"), version);
 }
 
 // The pages with a script talk only to this server; the report needs no script at all, and
@@ -153,7 +153,7 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
         return;
       }
       Response response = Answer(http::status::ok, CsvReport(folder.report, choice.table),
-                                 "text/csv; charset=utf-8", "default-src 'none'", version);
+                                 "text/csv; charset=utf-8", SecurityPolicy("default-src 'none'"), version);
       response.set(http::field::content_disposition,
                    "attachment; filename=\"" + std::string(CsvName(choice.table)) + ".csv\"");
       send(std::move(response), request.keep_alive());

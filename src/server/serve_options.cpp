@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "server/host_names.h"
+
 namespace lexomar {
 
 namespace {
@@ -10,7 +12,8 @@ constexpr std::string_view kServeUsage =
     "Usage: lexomar serve [--listen ADDR:PORT] [--folder DIR] [--max-sessions N]\n"
     "                     [--keep SECONDS] [--teacher-token-file FILE]\n"
     "                     [--max-per-address N] [--max-connections N]\n"
-    "                     [--request-time SECONDS] [--trusted-proxy ADDRESS]...\n"
+    "                     [--request-time SECONDS] [--public-name NAME]...\n"
+    "                     [--trusted-proxy ADDRESS]...\n"
     "                     [--quiet]\n"
     "\n"
     "Serves the drill to a class: every student opens the printed address in a web\n"
@@ -18,8 +21,8 @@ constexpr std::string_view kServeUsage =
     "run in a window writes them.\n"
     "\n"
     "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080: this machine\n"
-    "                      only; 0.0.0.0:8080 opens it to the network; port 0 takes\n"
-    "                      a free one)\n"
+    "                      only; 0.0.0.0:8080 opens it to the network; [::1]:8080\n"
+    "                      for IPv6; localhost:8080; port 0 takes a free one)\n"
     "  --folder DIR        where the scores files go (default: the current folder)\n"
     "  --max-sessions N    at most N runs at once (default 64); more get a page that\n"
     "                      says the class is full\n"
@@ -36,6 +39,9 @@ constexpr std::string_view kServeUsage =
     "  --request-time SECONDS\n"
     "                      how long a request may take to come whole before its\n"
     "                      connection is closed (default 10)\n"
+    "  --public-name NAME  a name the students' browsers reach the server by, besides\n"
+    "                      this machine's own names and addresses (again for more);\n"
+    "                      a request for any other name gets 421\n"
     "  --trusted-proxy ADDRESS\n"
     "                      a reverse proxy (an address, or a prefix such as\n"
     "                      10.0.0.0/8; again for more): from it alone the\n"
@@ -115,9 +121,22 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
       const auto port = colon == std::string_view::npos
                             ? std::nullopt
                             : ParseNumber<unsigned>(value.substr(colon + 1), 0, 65535);
-      if (!port || colon == 0) return ServeError{"--listen wants ADDR:PORT, as 127.0.0.1:8080"};
-      options.address = std::string(value.substr(0, colon));
+      std::string_view address = colon == std::string_view::npos ? value : value.substr(0, colon);
+      // An IPv6 address stands in brackets, as in a URL: its own colons would hide the port's.
+      const bool bracketed = address.size() > 2 && address.front() == '[' && address.back() == ']';
+      if (bracketed) address = address.substr(1, address.size() - 2);
+      if (!port || address.empty() || (!bracketed && address.find(':') != std::string_view::npos) ||
+          (!bracketed && !HostNameOf(address))) {
+        return ServeError{"--listen wants ADDR:PORT, as 127.0.0.1:8080, [::1]:8080 or localhost:8080"};
+      }
+      options.address = std::string(address);
       options.port = static_cast<unsigned short>(*port);
+    } else if (option == "--public-name") {
+      const auto name = HostNameOf(value);
+      if (!name || value.find(':') != std::string_view::npos) {
+        return ServeError{"--public-name wants a host name or address, as lexomar.school.example"};
+      }
+      options.publicNames.push_back(*name);
     } else if (option == "--trusted-proxy") {
       if (!options.trustedProxies.add(value)) {
         return ServeError{

@@ -17,7 +17,10 @@
 namespace lexomar {
 
 struct ServeOptions {
-  std::string address = "127.0.0.1";   // only this machine, unless the teacher opens it
+  // Only this machine, unless the teacher opens it; an address, or a name to look up.
+  std::string address = "127.0.0.1";
+  // Names the server is reached by besides this machine's own (each as HostNameOf gives it).
+  std::vector<std::string> publicNames;
   unsigned short port = 8080;          // 0: any free port (the one taken is printed)
   std::filesystem::path folder = ".";  // where the scores files go
   std::size_t maxSessions = 64;

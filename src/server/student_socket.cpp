@@ -7,6 +7,7 @@
 
 #include "server/class_log.h"
 #include "server/key_message.h"
+#include "server/safety_headers.h"
 
 namespace lexomar {
 
@@ -38,6 +39,7 @@ void StudentSocket::accept(const beast::http::request<beast::http::empty_body>& 
   socket_.read_message_max(kLargestKeyMessageBytes);
   socket_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
     response.set(beast::http::field::server, "lexomar");
+    CompleteSafetyHeaders(response);
   }));
   socket_.async_accept(request, [self = shared_from_this()](const beast::error_code& error) {
     // A refused handshake (no key, another version) is answered by the library; it starts

@@ -5,6 +5,8 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
 
+#include "server/safety_headers.h"
+
 namespace lexomar {
 
 namespace beast = boost::beast;
@@ -24,6 +26,7 @@ void TeacherSocket::accept(const beast::http::request<beast::http::empty_body>& 
   socket_.read_message_max(kLargestTeacherMessageBytes);
   socket_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
     response.set(beast::http::field::server, "lexomar");
+    CompleteSafetyHeaders(response);
   }));
   socket_.async_accept(request, [self = shared_from_this()](const beast::error_code& error) {
     if (error) return;

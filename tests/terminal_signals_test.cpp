@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/child_process.h"
 #include "support/script_run.h"
 #include "support/tmux_session.h"
 
@@ -31,8 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// From the signal to the shell's next line: the program does not finish a pause or a wait first.
-constexpr auto kPromptExit = std::chrono::seconds(1);
+// From the signal to the drill's end: it does not finish a pause or a wait first (the sentence
+// step's pauses alone last 3.6 seconds), with room for a sanitized drill on a loaded machine.
+constexpr auto kPromptExit = std::chrono::milliseconds(2500);
 
 const std::string kScoresFile = "BKOLPEN.VK1";
 
@@ -210,12 +212,19 @@ Outcome StopWithSignal(const Stage& stage, int number, int ignoredBefore = 0) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
+  const pid_t pid = drill.notedPid();
   const auto sent = Clock::now();
-  if (!drill.signal(number) || !drill.waitForText("AFTER THE DRILL")) {
+  // Timed to the drill's own end, not to what tmux shows after it: capturing the pane takes
+  // longer than the drill's end on a loaded machine.
+  if (!drill.signal(number) || !WaitForProcessEnd(pid, std::chrono::seconds(30))) {
     outcome.notReached = drill.dump();
     return outcome;
   }
   outcome.toTheEnd = Clock::now() - sent;
+  if (!drill.waitForText("AFTER THE DRILL")) {
+    outcome.notReached = drill.dump();
+    return outcome;
+  }
   for (const std::string& line : drill.lines()) {
     if (line.rfind("STATUS ", 0) == 0) outcome.status = line;
     if (line == "BEFORE THE DRILL") outcome.earlierScreenBack = true;
@@ -332,15 +341,6 @@ TEST(TerminalOtherSignals, EndLikeSigtermAndSigpipeIsIgnored) {
   }
 }
 
-// The process has ended: gone, or a zombie that nobody has reaped yet.
-bool Ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return true;
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t afterName = text.rfind(')');
-  return afterName != std::string::npos && text.compare(afterName, 3, ") Z") == 0;
-}
-
 struct ClosedTerminal {
   std::string notReached;
   bool ended = false;
@@ -360,10 +360,8 @@ ClosedTerminal CloseTheTerminal(const Stage& stage) {
   if (stage.savedAlready) fs::remove(drill.folder() / kScoresFile);
   const pid_t pid = drill.notedPid();
   drill.tmux("kill-server");
-  const auto limit = Clock::now() + kPromptExit;
-  while (!(closed.ended = Ended(pid)) && Clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // A drill that lived on without its terminal would wait for a key for ever.
+  closed.ended = WaitForProcessEnd(pid, std::chrono::seconds(30));
   for (const auto& entry : fs::directory_iterator(drill.folder())) {
     closed.files.insert(entry.path().filename().string());
   }

@@ -260,7 +260,9 @@ std::string Console::timeOfDay() const {
 void Console::runProgram(const std::string& name, std::string_view report) {
   checkPoint();
   frontend_.restore();
-  if (!report.empty()) std::cerr << "lexomar: " << report << std::endl;
+  // Each report is one write, so that it stays one line where others write to the same
+  // standard error (the class server and its other runs).
+  if (!report.empty()) std::cerr << "lexomar: " + std::string(report) + "\n" << std::flush;
   const std::string failure = StartProgramInPlace(name);
   fail(failure);
 }
@@ -272,7 +274,7 @@ void Console::end() {
 
 void Console::fail(std::string_view what) {
   frontend_.restore();
-  std::cerr << "lexomar: " << what << '\n';
+  std::cerr << "lexomar: " + std::string(what) + "\n" << std::flush;
   throw ConsoleExit{1};
 }
 

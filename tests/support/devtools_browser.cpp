@@ -108,12 +108,12 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& url, std::vector<std::string
     ::dup2(nothing, 1);
     ::close(errors[0]);
     ::close(errors[1]);
-    // Whatever Chromium and its sound and font libraries make in the temporary folder (a
-    // PulseAudio folder, shared memory files) goes into the profile folder, which is removed.
-    const std::string scratch = (profile_ / "tmp").string();
-    ::mkdir(scratch.c_str(), 0700);
-    ::setenv("TMPDIR", scratch.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
+    // The sound library's runtime folder goes into the profile folder, which is removed;
+    // without one it makes a "pulse-..." folder in the temporary folder and leaves it there.
+    // (The temporary folder itself stays: Chromium's own sockets there must have short paths.)
+    const std::string runtime = (profile_ / "run").string();
+    ::mkdir(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ::execv(kChromium, argv.data());
     _exit(127);
   }

@@ -131,7 +131,7 @@ int RunOn(Frontend& frontend, ScreenStore& store, const ConsoleProgram& program)
     return exit.status;
   } catch (const std::exception& failure) {
     frontend.restore();  // the display first, so that the report can be read
-    std::cerr << "lexomar: " << failure.what() << '\n';
+    std::cerr << "lexomar: " + std::string(failure.what()) + "\n" << std::flush;
     return 1;
   }
 }

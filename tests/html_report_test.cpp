@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/start_program.h"
+#include "support/devtools_browser.h"
 #include "support/script_run.h"
 #include "teacher/scores_file.h"
 
@@ -19,8 +20,6 @@ namespace lexomar::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kChromium = "/usr/bin/chromium";
 
 std::string ScoresFile(const std::string& loginName, float score, const std::string& lastLine) {
   ProgramState state;
@@ -105,6 +104,58 @@ TEST(HtmlReport, ChromiumShowsAndPrintsTheSelfContainedPage) {
     ++pages;
   }
   EXPECT_GE(pages, 1);
+  fs::remove_all(folder);
+}
+
+// In Chromium a file name too long for its column breaks only after its dots, and the text of
+// every cell of the runs table stays inside its column.
+TEST(HtmlReport, FileNamesBreakOnlyAtTheirDots) {
+  const fs::path folder = FreshFolder("html-names");
+  fs::create_directory(folder / "class");
+  const ScriptRun run =
+      RunLexomar(SignInScript("ANNA", "OPA") + "key F10\nawait YOUR CHOICE\ntype 1\nkey Enter\n",
+                 folder / "class");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::string scores = Slurp(folder / "class" / "AANNA.VK1");
+  for (const char* name : {"AANNA.FROM.THE.STICK.OF.THE.SCHOOLS.OWN.LIBRARY.VK1",
+                           "AANNAFROMTHESTICKOFTHESCHOOLSOWN.LIBRARY.VK1.~12~"}) {
+    std::ofstream(folder / "class" / name, std::ios::binary) << scores;
+  }
+  const ScriptRun report = RunLexomarCommand({"report", "--html", "page.html", "class"}, folder);
+  ASSERT_EQ(report.exitStatus, 0) << report.err;
+  DevtoolsBrowser browser("file://" + (folder / "page.html").string());
+  // Per file cell: the characters before each line break, by where each character stands.
+  const boost::json::value breaks = browser.evaluate(R"((() => {
+    const cells = [...document.querySelectorAll('td.file')];
+    return cells.map(cell => {
+      const before = [];
+      let lastTop = null;
+      const walker = document.createTreeWalker(cell, NodeFilter.SHOW_TEXT);
+      let previous = '';
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        for (let i = 0; i < node.length; ++i) {
+          const range = document.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          const top = range.getBoundingClientRect().top;
+          if (lastTop !== null && top > lastTop + 1) before.push(previous);
+          lastTop = top;
+          previous = node.data[i];
+        }
+      }
+      return before.join('');
+    });
+  })())");
+  ASSERT_TRUE(breaks.is_array()) << breaks;
+  ASSERT_EQ(breaks.as_array().size(), 3u) << breaks;
+  std::size_t broken = 0;
+  for (const boost::json::value& cell : breaks.as_array()) {
+    const std::string before(cell.as_string());
+    EXPECT_EQ(before.find_first_not_of('.'), std::string::npos) << breaks;
+    broken += before.size();
+  }
+  // The long names do break: the check above has something to check.
+  EXPECT_GE(broken, 2u) << breaks;
   fs::remove_all(folder);
 }
 

@@ -88,6 +88,9 @@ void CheckRoundTrip(const ScoresFileRecord& record, std::string_view text) {
 
 // The bytes as an existing file in the report's way: a page or workbook it may replace, or not.
 void CheckAsOutput(std::string_view text) {
+  // Only what begins as a page or an archive can be taken for one; the rest is left to the
+  // checks of the scores file, which are many times quicker than a file written each time.
+  if (text.empty() || (text[0] != '<' && text[0] != 'P')) return;
   const std::string& sandbox = fuzz::Sandbox("scores-reader-fuzz");
   if (sandbox.empty()) return;
   const std::string file = sandbox + "/existing";

@@ -15,7 +15,7 @@ jobs=$(nproc)
 test_jobs=$((2 * jobs))
 
 # The fuzz targets first, so that the test runs' summaries close the output.
-echo "== fuzz targets"
+echo "== fuzz targets ($(date +%T))"
 fuzz_scratch=$(mktemp -d "${TMPDIR:-/tmp}/lexomar-fuzz-tests.XXXXXX")
 TMPDIR=$fuzz_scratch tools/fuzz.sh replay
 rmdir "$fuzz_scratch" || { echo "== the fuzz targets left files in $fuzz_scratch" >&2; exit 1; }
@@ -25,14 +25,20 @@ for variant in normal clang bare sanitize; do
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   # The benchmarks are built (warnings-clean) once, in the normal build: they run by hand.
   [ "$variant" != normal ] && flags+=(-DLEXOMAR_BENCH=OFF)
-  [ "$variant" = sanitize ] && flags+=(-DLEXOMAR_SANITIZE=ON)
+  # Debugging information stays where a report needs it: in the normal build, and at -O1 in the
+  # sanitizer build, whose reports name lines. The clang and bare builds go without it, so that
+  # a machine of two cores builds all four well within the time CI has.
+  [ "$variant" = clang ] || [ "$variant" = bare ] &&
+    flags+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+  [ "$variant" = sanitize ] &&
+    flags+=(-DLEXOMAR_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG")
   [ "$variant" = bare ] && flags+=(-DLEXOMAR_WINDOW=OFF -DLEXOMAR_TERMINAL=OFF)
   compiler=g++
   [ "$variant" = clang ] && compiler=clang++
-  echo "== $variant build"
+  echo "== $variant build ($(date +%T))"
   CXX=$compiler cmake -S . -B "$folder" "${flags[@]}" > /dev/null
   cmake --build "$folder" -j "$jobs"
-  echo "== $variant tests"
+  echo "== $variant tests ($(date +%T))"
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/lexomar-tests.XXXXXX")
   status=0
   TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -37,6 +37,12 @@ void StudentSocket::accept(const beast::http::request<beast::http::empty_body>& 
   timeouts.keep_alive_pings = true;
   socket_.set_option(timeouts);
   socket_.read_message_max(kLargestKeyMessageBytes);
+  // Screens one after another differ in a few cells: with the compression context kept from
+  // message to message, a changed screen goes in a few dozen bytes instead of 16,000. A client
+  // that does not offer the extension gets the messages as they are.
+  websocket::permessage_deflate deflate;
+  deflate.server_enable = true;
+  socket_.set_option(deflate);
   socket_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
     response.set(beast::http::field::server, "lexomar");
     CompleteSafetyHeaders(response);

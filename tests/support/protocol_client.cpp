@@ -46,13 +46,17 @@ std::string Cp437Of(const std::string& utf8) {
 }
 }  // namespace
 
-ProtocolClient::ProtocolClient(unsigned short port, const std::string& resumeId) : socket_(io_) {
+ProtocolClient::ProtocolClient(unsigned short port, const std::string& resumeId, ClientWays ways)
+    : ways_(ways), socket_(io_) {
   beast::get_lowest_layer(socket_).connect(
       tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
   const std::string origin = OwnOrigin(port);
   socket_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
     request.set(beast::http::field::origin, origin);
   }));
+  websocket::permessage_deflate offer;
+  offer.client_enable = ways_.offerDeflate;
+  socket_.set_option(offer);
   const std::string target = resumeId.empty() ? "/session" : "/session?resume=" + resumeId;
   socket_.handshake("127.0.0.1:" + std::to_string(port), target);
   if (!pumpUntil([this] { return !sessionId_.empty(); }, std::chrono::seconds(10))) {

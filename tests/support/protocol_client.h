@@ -21,10 +21,17 @@
 
 namespace lexomar::test {
 
+// How a client speaks: a browser offers compression, and the student page answers every frame
+// it has drawn.
+struct ClientWays {
+  bool offerDeflate = false;
+};
+
 class ProtocolClient {
  public:
   // Opens /session, or /session?resume=ID; throws if the handshake is refused.
-  explicit ProtocolClient(unsigned short port, const std::string& resumeId = {});
+  explicit ProtocolClient(unsigned short port, const std::string& resumeId = {},
+                          ClientWays ways = {});
 
   // Takes messages until `done` holds or `limit` has passed; whether `done` holds.
   bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
@@ -66,6 +73,7 @@ class ProtocolClient {
   void startRead();
   void take();
 
+  ClientWays ways_;
   boost::asio::io_context io_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
   boost::beast::flat_buffer buffer_;

@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a class at `lexomar serve` puts on the school's network. The built lexomar serves on the
+// loopback; STUDENTS WebSocket clients (default 30), all at once and each through a relay of its
+// own that counts the bytes, sign in and answer the first two nouns (speed 3) as a student's
+// page does. The class plays twice: once with clients that offer permessage-deflate, as every
+// browser does, and once with clients that do not, as the page was measured before. Printed:
+// the bytes on the wire of a screen of the moving marker, the bytes from the caps-lock notice to
+// the first choice against the messages' own bytes, the bytes per student-minute and for the
+// class, and the server's memory per connection.
+//
+//   class_wire_bench [STUDENTS]
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/noun_table.h"
+#include "support/child_process.h"
+#include "support/delay_proxy.h"
+#include "support/frame_screen.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using asio::awaitable;
+using asio::use_awaitable;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kNouns = 2;
+constexpr auto kTypingGap = 120ms;
+
+// One student's figures.
+struct Tally {
+  std::uint64_t noticeToChoiceWire = 0;  // server to client, the caps-lock notice to the choice
+  std::uint64_t noticeToChoiceRaw = 0;   // the same messages' own bytes
+  std::vector<std::uint64_t> markerScreenWire;  // each screen of the moving marker
+  std::uint64_t wholeWire = 0;                  // both ways, the whole part played
+  double wholeSeconds = 0;
+};
+
+struct Results {
+  std::mutex mutex;
+  std::vector<Tally> tallies;
+  std::atomic<int> waiting{0};
+  std::atomic<int> failed{0};
+};
+
+class Student {
+ public:
+  Student(asio::io_context& io, unsigned short serverPort, bool deflate, int number,
+          const lexomar::NounTable& nouns, Results& results)
+      : socket_(io),
+        relay_(serverPort, 0ms),
+        deflate_(deflate),
+        number_(number),
+        nouns_(nouns),
+        results_(results) {}
+
+  awaitable<void> run() {
+    try {
+      const unsigned short port = relay_.port();
+      co_await beast::get_lowest_layer(socket_).async_connect(
+          asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), use_awaitable);
+      beast::get_lowest_layer(socket_).socket().set_option(asio::ip::tcp::no_delay(true));
+      const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+      socket_.set_option(websocket::stream_base::decorator(
+          [origin](websocket::request_type& r) { r.set(beast::http::field::origin, origin); }));
+      websocket::permessage_deflate offer;
+      offer.client_enable = deflate_;
+      socket_.set_option(offer);
+      co_await socket_.async_handshake("127.0.0.1:" + std::to_string(port), "/session",
+                                       use_awaitable);
+      const auto start = Clock::now();
+      const std::uint64_t startWire = wire();
+      wireAtHandshake_ = relay_.bytesToClient();
+      wireSeen_ = wireAtHandshake_;
+      co_await lesson();
+      tally_.wholeWire = wire() - startWire;
+      tally_.wholeSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+      {
+        std::lock_guard lock(results_.mutex);
+        results_.tallies.push_back(tally_);
+      }
+      done_ = true;
+      ++results_.waiting;
+      for (;;) co_await readMessage();
+    } catch (const std::exception& failure) {
+      if (!done_) {
+        std::fprintf(stderr, "class_wire_bench: student %d: %s\n", number_, failure.what());
+        ++results_.failed;
+      }
+    }
+  }
+
+ private:
+  std::uint64_t wire() const { return relay_.bytesToClient() + relay_.bytesToServer(); }
+
+  awaitable<void> lesson() {
+    co_await awaitText("CAPS LOCK ON");
+    co_await send("X");
+    co_await awaitText("PRESS S TO START");
+    co_await send("S");
+    co_await awaitText("WRITE YOUR LOGIN NAME");
+    for (const char* letter : {"A", "B"}) co_await typed(letter);
+    co_await send("Enter");
+    co_await awaitText("WRITE YOUR CLASS SECTION");
+    for (const char* key : {"O", "P", "A"}) co_await typed(key);
+    co_await send("Enter");
+    co_await awaitText("PRESS C TO CONTINUE");
+    co_await send("C");
+    co_await awaitText("CHOOSE YOUR SPEED");
+    co_await send("3");
+    co_await send("Enter");
+    for (int noun = 1; noun <= kNouns; ++noun) {
+      const lexomar::NounRecord& record = nouns_[noun];
+      co_await stopMarkerAt(static_cast<int>(record.spelling));
+      if (noun == 1) {
+        // Everything since the handshake: the session, the caps-lock notice and on to here.
+        tally_.noticeToChoiceWire = relay_.bytesToClient() - wireAtHandshake_;
+        tally_.noticeToChoiceRaw = raw_;
+      }
+      co_await awaitText("PRONUNCIATION", 6, 9);
+      co_await stopMarkerAt(static_cast<int>(record.pronunciation));
+      co_await awaitText("  AND COMPLETE", 21, 1);
+      for (char letter : record.blankWord) co_await typed(std::string(1, letter));
+      co_await send("Enter");
+      co_await awaitText("PRESS <ENTER>");
+      co_await send("Enter");
+      co_await awaitText("PRESS ANY KEY TO CONTINUE");
+      if (noun < kNouns) co_await send("Space");
+    }
+  }
+
+  // Waits for the marker on `place`; every screen on the way that shows the marker on another
+  // place than the one before is a screen of the moving marker.
+  awaitable<void> stopMarkerAt(int place) {
+    int shownAt = MarkerPlace();
+    while (shownAt != place) {
+      if (co_await readMessage()) {
+        const int now = MarkerPlace();
+        if (now != 0 && shownAt != 0 && now != shownAt) {
+          tally_.markerScreenWire.push_back(lastMessageWire_);
+        }
+        shownAt = now;
+      }
+    }
+    co_await send("Space");
+  }
+
+  // The place (1 to 4) of the marker on the last frame, 0 if none shows.
+  int MarkerPlace() const {
+    const auto rows = lexomar::test::FrameRows(frame_);
+    for (int place = 1; place <= 4; ++place) {
+      if (lexomar::test::FrameShows(rows, "XXXXX", 19, 10 * (place - 1) + 2)) return place;
+    }
+    return 0;
+  }
+
+  // Reads one message; true for a frame. Notes the bytes that crossed the wire toward the client
+  // since the message before (this message's, as long as nothing else has come since).
+  awaitable<bool> readMessage() {
+    co_await socket_.async_read(buffer_, use_awaitable);
+    const std::uint64_t wireNow = relay_.bytesToClient();
+    lastMessageWire_ = wireNow - wireSeen_;
+    wireSeen_ = wireNow;
+    raw_ += buffer_.size();
+    const bool frame = !socket_.got_text();
+    if (frame) frame_ = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    co_return frame;
+  }
+
+  awaitable<void> awaitText(const std::string& text, int row = 0, int column = 0) {
+    while (!lexomar::test::FrameShows(lexomar::test::FrameRows(frame_), text, row, column)) {
+      co_await readMessage();
+    }
+  }
+
+  awaitable<void> send(const std::string& keyName) {
+    socket_.text(true);
+    const std::string message = "key " + keyName;
+    co_await socket_.async_write(asio::buffer(message), use_awaitable);
+  }
+
+  // A typed key, after the gap of a quick typist, and the frame that shows it.
+  awaitable<void> typed(const std::string& keyName) {
+    asio::steady_timer gap(socket_.get_executor(), kTypingGap);
+    co_await gap.async_wait(use_awaitable);
+    co_await send(keyName);
+    while (!co_await readMessage()) {
+    }
+  }
+
+  websocket::stream<beast::tcp_stream> socket_;
+  lexomar::test::DelayProxy relay_;
+  bool deflate_;
+  int number_;
+  const lexomar::NounTable& nouns_;
+  Results& results_;
+  beast::flat_buffer buffer_;
+  std::string frame_;
+  Tally tally_;
+  bool done_ = false;
+  std::uint64_t wireAtHandshake_ = 0;
+  std::uint64_t wireSeen_ = 0;
+  std::uint64_t lastMessageWire_ = 0;
+  std::uint64_t raw_ = 0;
+};
+
+// A field of /proc/PID/smaps_rollup in kB: "Rss:" or "Pss:".
+long MemoryKb(pid_t pid, const std::string& field) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);) {
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+  }
+  return 0;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// One class at a server of its own; false if a student failed.
+bool PlayClass(int students, bool deflate) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("lexomar-wire-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  lexomar::test::ChildOptions options;
+  options.arguments = {LEXOMAR_BINARY, "serve", "--listen", "127.0.0.1:0", "--folder",
+                       folder.string(), "--max-sessions", std::to_string(students + 10),
+                       // Every student comes from the loopback: one address.
+                       "--max-per-address", std::to_string(2 * students + 10)};
+  options.input = lexomar::test::ChildStream::kNull;
+  options.error = lexomar::test::ChildStream::kInherit;
+  lexomar::test::ChildProcess server(options);
+  std::string line;
+  for (char c = 0; line.find('\n') == std::string::npos && ::read(server.output(), &c, 1) == 1;) {
+    line += c;
+  }
+  const auto colon = line.rfind(':');
+  if (colon == std::string::npos) {
+    std::fprintf(stderr, "class_wire_bench: the server printed no address\n");
+    return false;
+  }
+  const auto port = static_cast<unsigned short>(std::atoi(line.c_str() + colon + 1));
+  const long serverRssBefore = MemoryKb(server.pid(), "Rss:");
+
+  lexomar::NounTable nouns;
+  lexomar::LoadNounTable(nouns);
+  Results results;
+  asio::io_context io;
+  std::vector<std::unique_ptr<Student>> clients;
+  for (int i = 0; i < students; ++i) {
+    clients.push_back(std::make_unique<Student>(io, port, deflate, i, nouns, results));
+    asio::co_spawn(io, clients.back()->run(), asio::detached);
+  }
+  std::thread network([&io] { io.run(); });
+  const auto start = Clock::now();
+  while (results.waiting + results.failed < students && Clock::now() - start < 300s) {
+    std::this_thread::sleep_for(100ms);
+  }
+  const long serverRssAfter = MemoryKb(server.pid(), "Rss:");
+  server.signal(SIGTERM);
+  server.waitFor(30s);
+  io.stop();
+  network.join();
+  clients.clear();
+  std::filesystem::remove_all(folder);
+
+  std::vector<double> markerMedian;
+  std::vector<double> markerLargest;
+  std::vector<double> shares;
+  std::vector<double> perMinute;
+  for (const Tally& tally : results.tallies) {
+    std::vector<double> screens(tally.markerScreenWire.begin(), tally.markerScreenWire.end());
+    if (!screens.empty()) {
+      markerMedian.push_back(Median(screens));
+      markerLargest.push_back(*std::max_element(screens.begin(), screens.end()));
+    }
+    if (tally.noticeToChoiceRaw > 0) {
+      shares.push_back(static_cast<double>(tally.noticeToChoiceWire) /
+                       static_cast<double>(tally.noticeToChoiceRaw));
+    }
+    if (tally.wholeSeconds > 0) {
+      perMinute.push_back(static_cast<double>(tally.wholeWire) / tally.wholeSeconds * 60.0);
+    }
+  }
+  std::printf("%s: %d students, %d failed\n",
+              deflate ? "with permessage-deflate" : "without compression", students,
+              results.failed.load());
+  std::printf("  a screen of the moving marker on the wire: median %.0f bytes, largest %.0f"
+              " (medians over the students)\n",
+              Median(markerMedian), Median(markerLargest));
+  std::printf("  caps-lock notice to the first choice: %.4f of the messages' own bytes"
+              " (1/%.0f)\n",
+              Median(shares), Median(shares) > 0 ? 1.0 / Median(shares) : 0.0);
+  std::printf("  both ways: %.0f bytes per student-minute, %.0f for a class of %d (%.1f kbit/s)\n",
+              Median(perMinute), Median(perMinute) * students, students,
+              Median(perMinute) * students * 8 / 60 / 1000);
+  std::printf("  server memory: %.1f MB before, %.1f MB with the class, %.0f kB per connection\n",
+              static_cast<double>(serverRssBefore) / 1024.0,
+              static_cast<double>(serverRssAfter) / 1024.0,
+              static_cast<double>(serverRssAfter - serverRssBefore) / students);
+  return results.failed == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int students = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+  const bool compressed = PlayClass(students, true);
+  const bool plain = PlayClass(students, false);
+  return compressed && plain ? 0 : 1;
+}

@@ -2,8 +2,8 @@
 // What a class at `lexomar serve` puts on the school's network. The built lexomar serves on the
 // loopback; STUDENTS WebSocket clients (default 30), all at once and each through a relay of its
 // own that counts the bytes, sign in and answer the first two nouns (speed 3) as a student's
-// page does. The class plays twice: once with clients that offer permessage-deflate, as every
-// browser does, and once with clients that do not, as the page was measured before. Printed:
+// page does, each frame answered with `drawn N`. The class plays twice: once with clients that
+// offer permessage-deflate, as every browser does, and once with clients that do not. Printed:
 // the bytes on the wire of a screen of the moving marker, the bytes from the caps-lock notice to
 // the first choice against the messages' own bytes, the bytes per student-minute and for the
 // class, and the server's memory per connection.
@@ -191,6 +191,8 @@ class Student {
     const bool frame = !socket_.got_text();
     if (frame) frame_ = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
+    // As the student page does: every frame is answered once drawn.
+    if (frame) co_await sendText("drawn " + std::to_string(++frames_));
     co_return frame;
   }
 
@@ -200,9 +202,10 @@ class Student {
     }
   }
 
-  awaitable<void> send(const std::string& keyName) {
+  awaitable<void> send(const std::string& keyName) { co_await sendText("key " + keyName); }
+
+  awaitable<void> sendText(const std::string& message) {
     socket_.text(true);
-    const std::string message = "key " + keyName;
     co_await socket_.async_write(asio::buffer(message), use_awaitable);
   }
 
@@ -225,6 +228,7 @@ class Student {
   std::string frame_;
   Tally tally_;
   bool done_ = false;
+  std::uint64_t frames_ = 0;
   std::uint64_t wireAtHandshake_ = 0;
   std::uint64_t wireSeen_ = 0;
   std::uint64_t lastMessageWire_ = 0;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The class over a school's network: the real `lexomar serve` spoken to through a relay on the
 // loopback that counts the bytes and can hold them back as a slow link does. Compressed screens
-// for a client that offers compression.
+// for a client that offers compression; no backlog of old screens for a page that stalls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/delay_proxy.h"
@@ -63,6 +64,45 @@ TEST(ClassNetwork, TheScreensOfAClientThatOffersCompressionGoCompressed) {
     } else {
       EXPECT_GT(wire, 2u * 16000u);
     }
+  }
+}
+
+TEST(ClassNetwork, APageThatStallsFindsThePresentScreenNotABacklog) {
+  struct Case {
+    const char* name;
+    bool answerDrawn;
+    bool backlog;
+  };
+  const std::vector<Case> cases = {
+      {"a page that answers each frame it has drawn", true, false},
+      {"a client that never answers, which gets the frames as they come", false, true},
+  };
+  ServeProcess server(FreshFolder("network-stall"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProtocolClient client(server.port(), {},
+                          ClientWays{.offerDeflate = true, .answerDrawn = c.answerDrawn});
+    ASSERT_TRUE(client.runScript(SignInScript("KOLPEN", "OPB", 3) + "await @19,12 XXXXX\n"));
+    // The page reads nothing for 6 seconds while the marker moves on every 0.7 seconds. (The
+    // sleep is the stall itself.)
+    std::this_thread::sleep_for(6s);
+    // What waits for it in the network's buffers, read without answering any of it.
+    client.answerDrawn(false);
+    const int before = client.frames();
+    client.pumpFor(300ms);
+    const int waiting = client.frames() - before;
+    if (c.backlog) {
+      EXPECT_GE(waiting, 5);
+    } else {
+      EXPECT_LE(waiting, 1);
+      // Once that one is drawn, the present screen comes at once.
+      client.answerDrawn(true);
+      const int drawn = client.frames();
+      EXPECT_TRUE(client.pumpUntil([&] { return client.frames() > drawn; }, 300ms));
+    }
+    // Either way the page keeps the lesson: the marker goes on moving.
+    const int seen = client.frames();
+    EXPECT_TRUE(client.pumpUntil([&] { return client.frames() > seen; }, 2s));
   }
 }
 

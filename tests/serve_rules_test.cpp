@@ -3,6 +3,7 @@
 // keys, how a frame packs the screen, and the command line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -117,6 +118,47 @@ TEST(ServeRules, KeyMessagesNameOneKeyAsAKeyScriptDoes) {
     if (c.key) {
       EXPECT_EQ(KeyNamed(NameOfKey(*c.key)), c.key);
     }
+  }
+}
+
+TEST(ServeRules, AKeyMayNameTheFrameItAnsweredAndAPageSaysWhichFrameItHasDrawn) {
+  using Type = PageMessage::Type;
+  struct Case {
+    std::string message;
+    std::optional<PageMessage> parsed;
+  };
+  const std::vector<Case> cases = {
+      {"key A", PageMessage{Type::kKey, Key::Character('A'), 0}},
+      {"key A 1", PageMessage{Type::kKey, Key::Character('A'), 1}},
+      {"key Space 17", PageMessage{Type::kKey, Key::Character(' '), 17}},
+      {"key   17", PageMessage{Type::kKey, Key::Character(' '), 17}},  // the blank itself
+      {"key F10 3", PageMessage{Type::kKey, keys::F10, 3}},
+      {"key \xc3\x84 2", PageMessage{Type::kKey, Key::Character(0x8E), 2}},
+      {"key A 18446744073709551615", PageMessage{Type::kKey, Key::Character('A'), UINT64_MAX}},
+      {"drawn 1", PageMessage{Type::kDrawn, Key{}, 1}},
+      {"drawn 4096", PageMessage{Type::kDrawn, Key{}, 4096}},
+      {"key A 0", std::nullopt},
+      {"key A 07", std::nullopt},
+      {"key A -1", std::nullopt},
+      {"key A +1", std::nullopt},
+      {"key A 1 ", std::nullopt},
+      {"key A  1", std::nullopt},
+      {"key A 1x", std::nullopt},
+      {"key A 18446744073709551616", std::nullopt},
+      {"key AB 1", std::nullopt},
+      {"drawn", std::nullopt},
+      {"drawn ", std::nullopt},
+      {"drawn 0", std::nullopt},
+      {"drawn 1 ", std::nullopt},
+      {"drawn A", std::nullopt},
+      {"Drawn 1", std::nullopt},
+      {"drawn " + std::string(60, '1'), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(ParsePageMessage(c.message), c.parsed);
+    // A key message's key is the same with a frame number or without.
+    EXPECT_EQ(ParseKeyMessage(c.message).has_value(), c.parsed && c.parsed->type == Type::kKey);
   }
 }
 

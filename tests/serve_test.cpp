@@ -314,6 +314,9 @@ TEST(Serve, AMessageOutsideTheProtocolClosesOnlyThatConnection) {
       {"unknown key name", "key F11", 1008},
       {"two characters", "key AB", 1008},
       {"no blank", "keyA", 1008},
+      {"a frame never sent drawn", "drawn 99", 1008},
+      {"a key naming a frame never sent", "key A 99", 1008},
+      {"frame 0 drawn", "drawn 0", 1008},
       {"longer than 64 bytes", "key " + std::string(61, 'A'), 1009},
   };
   ServeProcess server(ServerFolder("messages"));

@@ -136,10 +136,17 @@ function connect() {
   const scheme = location.protocol === "https:" ? "wss:" : "ws:";
   const url = scheme + "//" + location.host + "/session" + (id ? "?resume=" + id : "");
   let joined = false;
-  socket = new WebSocket(url);
+  let frames = 0;  // the binary messages of this connection: frame N is the Nth
+  const own = new WebSocket(url);
+  socket = own;
   socket.binaryType = "arraybuffer";
   socket.onmessage = (event) => {
-    if (typeof event.data !== "string") { showFrame(event.data); return; }
+    if (typeof event.data !== "string") {
+      showFrame(event.data);
+      // The server sends the next screen once this one is drawn: never a backlog.
+      own.send("drawn " + ++frames);
+      return;
+    }
     const words = event.data.split(" ");
     if (words[0] === "session") {
       joined = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/student_socket.h"
 
+#include <algorithm>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
@@ -93,25 +94,32 @@ void StudentSocket::readNext() {
         }
         const std::string message = beast::buffers_to_string(self->inbox_.data());
         self->inbox_.consume(self->inbox_.size());
-        const auto key = self->socket_.got_text() ? ParseKeyMessage(message) : std::nullopt;
-        if (!key) {
-          // Not a message of the protocol: this connection ends, the run stays for a resume.
+        const auto parsed = self->socket_.got_text() ? ParsePageMessage(message) : std::nullopt;
+        if (!parsed || parsed->frame > self->framesSent_) {
+          // Not a message of the protocol (or one naming a frame never sent): this connection
+          // ends, the run stays for a resume.
           self->closeAfterWrites(websocket::close_code::policy_error);
           self->gone();
           return;
         }
-        if (!self->closing_) self->run_->sendKey(*key);
+        if (parsed->type == PageMessage::Type::kDrawn) {
+          self->pacedByDrawn_ = true;
+          self->framesDrawn_ = std::max(self->framesDrawn_, parsed->frame);
+          self->writeNext();
+        } else if (!self->closing_) {
+          self->run_->sendKey(parsed->key);
+        }
         self->readNext();
       });
 }
 
 void StudentSocket::showFrame(std::shared_ptr<const std::string> frame) {
-  // A frame not yet on its way is out of date: the newer one takes its place.
-  const std::size_t firstWaiting = writing_ ? 1 : 0;
-  if (outbox_.size() > firstWaiting && outbox_.back().binary) {
-    outbox_.back().bytes = std::move(frame);
-    return;
-  }
+  // A frame not yet on its way is out of date: it is dropped, and the newer one goes after the
+  // messages that came since.
+  const auto firstWaiting = outbox_.begin() + (writing_ ? 1 : 0);
+  outbox_.erase(std::remove_if(firstWaiting, outbox_.end(),
+                               [](const Outgoing& waiting) { return waiting.binary; }),
+                outbox_.end());
   queue({true, std::move(frame)});
 }
 
@@ -151,7 +159,11 @@ void StudentSocket::writeNext() {
     }
     return;
   }
+  // A page that answers its frames has the next one only once it has drawn the one before;
+  // a closing connection sends what it holds.
+  if (outbox_.front().binary && pacedByDrawn_ && framesDrawn_ < framesSent_ && !closing_) return;
   writing_ = true;
+  if (outbox_.front().binary) ++framesSent_;
   socket_.binary(outbox_.front().binary);
   socket_.async_write(boost::asio::buffer(*outbox_.front().bytes),
                       [self = shared_from_this()](const beast::error_code& error, std::size_t) {

@@ -2,7 +2,9 @@
 // The WebSocket of one student's page: keys from the page to the run, the run's screen, bell,
 // cursor and end to the page. Every write is queued, and a frame waiting in the queue is
 // replaced by a newer one, so that a slow connection gets the latest screen and the server
-// never waits for it.
+// never waits for it. A page that answers each frame with `drawn N` gets a frame only once it
+// has drawn the one before: a page that stalls then finds the present screen, never a backlog
+// held in the network's buffers.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
@@ -73,6 +75,9 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
   bool writing_ = false;
   bool closing_ = false;
   bool detached_ = false;
+  std::uint64_t framesSent_ = 0;   // the binary messages written or on their way
+  std::uint64_t framesDrawn_ = 0;  // the last frame the page has drawn
+  bool pacedByDrawn_ = false;      // the page answers its frames: one goes at a time
   boost::beast::websocket::close_reason closeReason_;
   std::shared_ptr<void> slot_;
 };

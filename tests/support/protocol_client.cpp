@@ -83,6 +83,7 @@ void ProtocolClient::take() {
   if (!socket_.got_text()) {
     frame_ = std::move(message);
     ++frames_;
+    if (ways_.answerDrawn) queueText("drawn " + std::to_string(frames_));
     return;
   }
   std::istringstream words(message);
@@ -128,16 +129,44 @@ void ProtocolClient::pumpFor(std::chrono::milliseconds time) {
   pumpUntil([] { return false; }, time);
 }
 
-void ProtocolClient::sendText(const std::string& text) {
-  bool written = false;
+void ProtocolClient::queueText(std::string text) {
+  outgoing_.push_back(std::move(text));
+  writeNext();
+}
+
+void ProtocolClient::writeNext() {
+  if (writing_ || outgoing_.empty() || closed_) return;
+  writing_ = true;
   socket_.text(true);
-  socket_.async_write(boost::asio::buffer(text),
-                      [&written](const beast::error_code&, std::size_t) { written = true; });
-  pumpUntil([&written] { return written; }, std::chrono::seconds(5));
+  socket_.async_write(boost::asio::buffer(outgoing_.front()),
+                      [this](const beast::error_code& error, std::size_t) {
+                        writing_ = false;
+                        outgoing_.pop_front();
+                        if (error) {
+                          outgoing_.clear();
+                          return;
+                        }
+                        writeNext();
+                      });
+}
+
+void ProtocolClient::answerDrawn(bool answer) {
+  if (answer && !ways_.answerDrawn && frames_ > 0) queueText("drawn " + std::to_string(frames_));
+  ways_.answerDrawn = answer;
+  writeNext();
+}
+
+void ProtocolClient::sendText(const std::string& text) {
+  queueText(text);
+  pumpUntil([this] { return outgoing_.empty(); }, std::chrono::seconds(5));
 }
 
 void ProtocolClient::sendKey(Key key) {
   sendText("key " + NameOfKey(key));
+}
+
+void ProtocolClient::sendKeyNamingFrame(Key key, std::uint64_t frame) {
+  sendText("key " + NameOfKey(key) + " " + std::to_string(frame));
 }
 
 bool ProtocolClient::awaitText(const std::string& text, std::chrono::milliseconds limit) {

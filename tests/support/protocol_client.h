@@ -11,6 +11,8 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@ namespace lexomar::test {
 // it has drawn.
 struct ClientWays {
   bool offerDeflate = false;
+  bool answerDrawn = false;  // `drawn N` for every frame as it comes
 };
 
 class ProtocolClient {
@@ -40,6 +43,11 @@ class ProtocolClient {
 
   void sendText(const std::string& text);
   void sendKey(Key key);
+  // From now on answers every frame (the last one that came at once), or none, as a page that
+  // stalls.
+  void answerDrawn(bool answer);
+  // `key NAME N`: the key pressed while frame N showed.
+  void sendKeyNamingFrame(Key key, std::uint64_t frame);
 
   // Runs the commands of a key script: key and type send keys, wait lets the counts pass in real
   // time, await reads the frames until the text shows (within `awaitLimit`), png writes the
@@ -54,6 +62,7 @@ class ProtocolClient {
 
   const std::string& sessionId() const { return sessionId_; }
   const std::string& frame() const { return frame_; }
+  // How many frames have come: the last one's number.
   int frames() const { return frames_; }
   int bells() const { return bells_; }
   const std::optional<std::pair<int, int>>& cursor() const { return cursor_; }
@@ -72,12 +81,17 @@ class ProtocolClient {
  private:
   void startRead();
   void take();
+  // Writes go one after another: the answers to frames come between the keys.
+  void queueText(std::string text);
+  void writeNext();
 
   ClientWays ways_;
   boost::asio::io_context io_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
   boost::beast::flat_buffer buffer_;
   bool reading_ = false;
+  std::deque<std::string> outgoing_;
+  bool writing_ = false;
   bool closed_ = false;
   std::optional<std::uint16_t> closeCode_;
   std::string sessionId_;

@@ -252,8 +252,8 @@ double Median(std::vector<double> values) {
 
 // One class at a server of its own; false if a student failed.
 bool PlayClass(int students, bool deflate) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("lexomar-wire-bench-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("lexomar-wire-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   lexomar::test::ChildOptions options;
   options.arguments = {LEXOMAR_BINARY, "serve", "--listen", "127.0.0.1:0", "--folder",
@@ -318,12 +318,14 @@ bool PlayClass(int students, bool deflate) {
   std::printf("%s: %d students, %d failed\n",
               deflate ? "with permessage-deflate" : "without compression", students,
               results.failed.load());
-  std::printf("  a screen of the moving marker on the wire: median %.0f bytes, largest %.0f"
-              " (medians over the students)\n",
-              Median(markerMedian), Median(markerLargest));
-  std::printf("  caps-lock notice to the first choice: %.4f of the messages' own bytes"
-              " (1/%.0f)\n",
-              Median(shares), Median(shares) > 0 ? 1.0 / Median(shares) : 0.0);
+  std::printf(
+      "  a screen of the moving marker on the wire: median %.0f bytes, largest %.0f"
+      " (medians over the students)\n",
+      Median(markerMedian), Median(markerLargest));
+  std::printf(
+      "  caps-lock notice to the first choice: %.4f of the messages' own bytes"
+      " (1/%.0f)\n",
+      Median(shares), Median(shares) > 0 ? 1.0 / Median(shares) : 0.0);
   std::printf("  both ways: %.0f bytes per student-minute, %.0f for a class of %d (%.1f kbit/s)\n",
               Median(perMinute), Median(perMinute) * students, students,
               Median(perMinute) * students * 8 / 60 / 1000);

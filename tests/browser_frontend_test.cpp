@@ -77,6 +77,46 @@ TEST(BrowserFrontend, SendsTheScreenBeforeItWaitsAndTakesTheKeysInOrder) {
   EXPECT_TRUE(FrameShows(rows, "HELLO", 3, 5)) << rows[2];
 }
 
+std::string KeyNamingFrame(Key key, std::uint64_t frame) {
+  std::string message = KeyMessage(key);
+  for (int byte = 0; byte < 8; ++byte) message += static_cast<char>(frame >> (8 * byte) & 0xFF);
+  return message;
+}
+
+// The run's frames are numbered from 1 as they go; a key that names one of them names the screen
+// that frame showed, and a key naming no frame the run knows names the screen shown now.
+TEST(BrowserFrontend, AKeyNamingAFrameNamesTheScreenThatFrameShowed) {
+  BrowserRun run;
+  std::vector<std::uint64_t> versions;
+  for (const char* text : {"ONE", "TWO", "THREE"}) {
+    run.console->locate(1, 1);
+    run.console->print(text);
+    versions.push_back(run.store.version());
+    run.console->pause(kFrameGapCounts + 1);  // each screen goes as a frame of its own
+  }
+  ASSERT_EQ(run.received().size(), 3u);
+  struct Case {
+    const char* name;
+    std::string message;
+    std::uint64_t seen;
+  };
+  const std::vector<Case> cases = {
+      {"frame 1", KeyNamingFrame(Key::Character('A'), 1), versions[0]},
+      {"frame 2", KeyNamingFrame(Key::Character('B'), 2), versions[1]},
+      {"no frame", KeyMessage(Key::Character('C')), run.store.version()},
+      {"a frame never sent", KeyNamingFrame(Key::Character('D'), 99), run.store.version()},
+      {"frame 3, the one shown now", KeyNamingFrame(Key::Character('E'), 3), versions[2]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.sendToRun(c.message);
+    const auto stroke = run.console->waitKeyStrokeFor(1000);
+    ASSERT_TRUE(stroke.has_value());
+    EXPECT_EQ(stroke->key, Key::Character(static_cast<std::uint8_t>(c.message[1])));
+    EXPECT_EQ(stroke->seenScreen, c.seen);
+  }
+}
+
 TEST(BrowserFrontend, TheBellIsAMessageOfItsOwn) {
   BrowserRun run;
   run.console->print("\a");

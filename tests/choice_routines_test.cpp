@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/lesson_script.h"
@@ -227,6 +229,75 @@ TEST(ChoiceRoutines, PauseTakesItsCounts) {
       EXPECT_EQ(first, Key::Character('A')) << counts;
       EXPECT_EQ(second, Key::Character('B')) << counts;
     }
+  }
+}
+
+// A front-end whose student sees each screen `lagCounts` late, as a page over a slow network
+// does: every key names the screen that stood in the store `lagCounts` before it came.
+class LateScreenFrontend : public Frontend {
+ public:
+  LateScreenFrontend(Frontend& inner, const ScreenStore& store, Counts lagCounts)
+      : inner_(inner), store_(store), lagCounts_(lagCounts) {}
+  Counts now() override { return inner_.now(); }
+  std::optional<FrontendEvent> waitEvent(Counts deadline, WaitKind kind) override {
+    // The screen changes only between waits: what stands now stands until the next one.
+    shown_.emplace_back(inner_.now(), store_.version());
+    auto event = inner_.waitEvent(deadline, kind);
+    if (!event || event->type != FrontendEvent::Type::kKey) return event;
+    std::uint64_t seen = 0;  // before the first screen: none of the marker's
+    for (const auto& [at, version] : shown_) {
+      if (at <= inner_.now() - lagCounts_) seen = version;
+    }
+    return FrontendEvent::KeyPressSeeing(event->key, seen);
+  }
+  void bell() override { inner_.bell(); }
+  void restore() override { inner_.restore(); }
+
+ private:
+  Frontend& inner_;
+  const ScreenStore& store_;
+  Counts lagCounts_;
+  std::vector<std::pair<Counts, std::uint64_t>> shown_;
+};
+
+// A key that names a screen on which the marker stood on a place chooses that place if it comes
+// at most one rest after the marker left it; else the place where the marker is now. The marker
+// then stands on the place chosen.
+TEST(ChoiceRoutines, AKeyChoosesThePlaceOnTheScreenTheStudentSawWithinOneRest) {
+  struct Case {
+    const char* name;
+    int speedCount;
+    long long keyAtCounts;
+    Counts lagCounts;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"the screen now shown", 7000, 10000, 0, 2},
+      {"place 1 seen, 3000 counts after it was left", 7000, 10000, 5000, 1},
+      {"place 1 seen, one rest less a count after", 7000, 13999, 8000, 1},
+      {"place 1 seen, a count after it was left", 7000, 7001, 2000, 1},
+      {"place 3 seen, half a rest after", 7000, 24500, 5000, 3},
+      {"place 4 seen, the marker gone round to 1", 7000, 30000, 4000, 4},
+      {"place 1 seen, the marker two places on", 7000, 14500, 8000, 3},
+      {"a screen before the marker", 7000, 3000, 5000, 1},
+      {"the slow speed, place 2 seen", 20000, 45000, 10000, 2},
+      {"the slow speed, place 2 seen, more than a rest after", 20000, 65000, 30000, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenStore store;
+    std::ostringstream out;
+    std::ostringstream err;
+    HeadlessFrontend headless(
+        store, ParseOrDie("wait " + std::to_string(c.keyAtCounts) + "\nkey Space\n"), out, err);
+    LateScreenFrontend late(headless, store, c.lagCounts);
+    Console console(store, late);
+    const CategoryChoice choice = ChooseCategory(console, c.speedCount);
+    EXPECT_EQ(choice.code, c.code);
+    EXPECT_EQ(choice.columnOffset, 10 * (c.code - 1) + 1);
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 25; ++row) rows.push_back(store.rowText(row));
+    EXPECT_TRUE(RowsAre(rows, MarkerAlone(c.code)));
   }
 }
 

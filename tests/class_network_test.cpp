@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The class over a school's network: the real `lexomar serve` spoken to through a relay on the
 // loopback that counts the bytes and can hold them back as a slow link does. Compressed screens
-// for a client that offers compression; no backlog of old screens for a page that stalls.
+// for a client that offers compression; no backlog of old screens for a page that stalls; the
+// marker's place the student saw, however late the screen came.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/delay_proxy.h"
+#include "support/frame_screen.h"
+#include "support/lesson_script.h"
 #include "support/protocol_client.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
@@ -49,8 +56,9 @@ TEST(ClassNetwork, TheScreensOfAClientThatOffersCompressionGoCompressed) {
     }
     const std::string answer = RawExchange(server.port(), request, 1000ms);
     EXPECT_EQ(StatusOf(answer), 101);
-    EXPECT_EQ(LowerCase(answer).find("sec-websocket-extensions: permessage-deflate") != std::string::npos,
-              c.compressed)
+    EXPECT_EQ(
+        LowerCase(answer).find("sec-websocket-extensions: permessage-deflate") != std::string::npos,
+        c.compressed)
         << answer.substr(0, answer.find("\r\n\r\n"));
 
     // Two whole screens, the notice and the title, and the messages around them.
@@ -94,8 +102,8 @@ TEST(ClassNetwork, APageThatStallsFindsThePresentScreenNotABacklog) {
     if (c.backlog) {
       EXPECT_GE(waiting, 5);
     } else {
-      EXPECT_LE(waiting, 1);
-      // Once that one is drawn, the present screen comes at once.
+      EXPECT_LE(waiting, 2);
+      // Once those are drawn, the present screen comes at once.
       client.answerDrawn(true);
       const int drawn = client.frames();
       EXPECT_TRUE(client.pumpUntil([&] { return client.frames() > drawn; }, 300ms));
@@ -103,6 +111,64 @@ TEST(ClassNetwork, APageThatStallsFindsThePresentScreenNotABacklog) {
     // Either way the page keeps the lesson: the marker goes on moving.
     const int seen = client.frames();
     EXPECT_TRUE(client.pumpUntil([&] { return client.frames() > seen; }, 2s));
+  }
+}
+
+// Stops the marker on `place` as a student behind a slow link does: the key goes 300 ms after
+// the frame that shows the marker there, and names that frame.
+::testing::AssertionResult ChooseLate(ProtocolClient& client, int place) {
+  const auto markerThere = [&] {
+    return FrameShows(FrameRows(client.frame()), "XXXXX", 19, MarkerColumn(place));
+  };
+  if (!client.pumpUntil(markerThere, 20s)) {
+    return ::testing::AssertionFailure()
+           << "the marker never stood on place " << place << "; the screen:\n"
+           << client.screenText();
+  }
+  const int shown = client.frames();
+  client.pumpFor(300ms);
+  client.sendKeyNamingFrame(Key::Character(' '), static_cast<std::uint64_t>(shown));
+  return ::testing::AssertionSuccess();
+}
+
+// Through a link of 250 ms each way, at the fast speed (the marker rests 0.7 s on each place), a
+// key 300 ms after the frame showing the right place reaches the run 0.8 s after the marker came
+// there: the marker has moved on, and the place on the student's screen is still the choice.
+TEST(ClassNetwork, AKeyOverASlowLinkChoosesThePlaceTheStudentSaw) {
+  constexpr int kNouns = 3;
+  ServeProcess server(FreshFolder("network-late-key"));
+  DelayProxy link(server.port(), 250ms);
+  ProtocolClient client(link.port(), {}, ClientWays{.offerDeflate = true, .answerDrawn = true});
+  ASSERT_TRUE(client.runScript(SignInScript("KOLPEN", "OPB", 3), 30s));
+  const ProgramState state = SignedInState();
+  for (int noun = 1; noun <= kNouns; ++noun) {
+    SCOPED_TRACE("noun " + std::to_string(noun));
+    const NounRecord& record = state.nounTable[noun];
+    ASSERT_TRUE(ChooseLate(client, static_cast<int>(record.spelling)));
+    ASSERT_TRUE(client.runScript("await @6,9 PRONUNCIATION\n", 30s));
+    ASSERT_TRUE(ChooseLate(client, static_cast<int>(record.pronunciation)));
+    if (noun < kNouns) {
+      ASSERT_TRUE(client.runScript(SentenceScript({record.blankWord}), 30s));
+    }
+  }
+  ASSERT_TRUE(client.runScript(
+      "await @21,1   AND COMPLETE\nkey F10\nkey Enter\nawait YOUR CHOICE\ntype 1\nkey Enter\n",
+      30s));
+  ASSERT_TRUE(client.pumpUntil([&] { return client.closed(); }, 10s));
+  // Every choice (the sentence typed while F10 came is not marked) is logged right at the first
+  // try, and the score counts them.
+  std::ifstream file(server.folder() / "BKOLPEN.VK1", std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  ASSERT_GT(lines.size(), static_cast<std::size_t>(kNouns));
+  for (int noun = 1; noun <= kNouns; ++noun) {
+    const std::string& line = lines[static_cast<std::size_t>(noun)];
+    EXPECT_EQ(line.find("WRONG"), std::string::npos) << line;
+    const NounRecord& record = state.nounTable[noun];
+    const std::string right = " " + std::to_string(static_cast<int>(record.spelling)) +
+                              " RIGHT// " + std::to_string(static_cast<int>(record.pronunciation)) +
+                              " RIGHT//";
+    EXPECT_NE(line.find(right), std::string::npos) << line;
   }
 }
 

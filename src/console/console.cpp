@@ -117,17 +117,20 @@ void Console::accept(const FrontendEvent& event) {
     return;
   }
   if (hotKey_.take(event.key)) return;
-  if (typeAhead_.size() < kTypeAheadKeys) typeAhead_.push_back(event.key);
+  if (typeAhead_.size() < kTypeAheadKeys) {
+    typeAhead_.push_back(
+        KeyStroke{event.key, event.seenScreen.value_or(store_.version()), frontend_.now()});
+  }
 }
 
-std::optional<Key> Console::takeBuffered() {
+std::optional<KeyStroke> Console::takeBuffered() {
   if (typeAhead_.empty()) return std::nullopt;
-  const Key key = typeAhead_.front();
+  const KeyStroke stroke = typeAhead_.front();
   typeAhead_.pop_front();
-  return key;
+  return stroke;
 }
 
-std::optional<Key> Console::waitUntil(Counts deadline, WaitKind kind) {
+std::optional<KeyStroke> Console::waitUntil(Counts deadline, WaitKind kind) {
   const bool forKey = kind != WaitKind::kPause;
   for (;;) {
     if (kind == WaitKind::kLineInput) {
@@ -147,15 +150,21 @@ std::optional<Key> Console::waitUntil(Counts deadline, WaitKind kind) {
 std::optional<Key> Console::poll() {
   checkPoint();
   const Counts now = frontend_.now();
-  return waitUntil(now, WaitKind::kPoll);
+  if (const auto stroke = waitUntil(now, WaitKind::kPoll)) return stroke->key;
+  return std::nullopt;
 }
 
 Key Console::waitKey() {
   checkPoint();
-  return *waitUntil(kForever, WaitKind::kKeyWait);
+  return waitUntil(kForever, WaitKind::kKeyWait)->key;
 }
 
 std::optional<Key> Console::waitKeyFor(Counts counts) {
+  if (const auto stroke = waitKeyStrokeFor(counts)) return stroke->key;
+  return std::nullopt;
+}
+
+std::optional<KeyStroke> Console::waitKeyStrokeFor(Counts counts) {
   checkPoint();
   return waitUntil(CountsAfter(frontend_.now(), counts), WaitKind::kKeyWait);
 }
@@ -203,7 +212,7 @@ std::string Console::lineInput(std::string_view prompt) {
   TypingCursor cursor(frontend_, writer_);
   for (;;) {
     cursor.follow();
-    const Key key = *waitUntil(kForever, WaitKind::kLineInput);
+    const Key key = waitUntil(kForever, WaitKind::kLineInput)->key;
     if (key == keys::Enter) break;
     if (key == keys::Backspace || key == keys::Left) {
       if (!line.empty()) {

@@ -35,6 +35,15 @@ namespace lexomar {
 inline constexpr std::size_t kTypeAheadKeys = 15;
 inline constexpr std::size_t kLineInputMaxCharacters = 255;
 
+// A key with what the student saw when it went down: the screen (the screen store's version) and
+// the count the key came at. In a window, a terminal and headless that is the screen shown when
+// the key came; a page over a slow network names the earlier screen it showed.
+struct KeyStroke {
+  Key key{};
+  std::uint64_t seenScreen = 0;
+  Counts cameAt = 0;
+};
+
 class Console {
  public:
   Console(ScreenStore& store, Frontend& frontend);
@@ -70,6 +79,10 @@ class Console {
   Key waitKey();
   // A key that comes within `counts`, or nothing when they have passed.
   std::optional<Key> waitKeyFor(Counts counts);
+  // The same, with what the student saw when the key went down.
+  std::optional<KeyStroke> waitKeyStrokeFor(Counts counts);
+  // The console's clock, in counts.
+  Counts now() { return frontend_.now(); }
   void pause(Counts counts);
   // Prints the prompt and "? ", echoes the typing, returns the whole typed line, ends the line.
   std::string lineInput(std::string_view prompt = {});
@@ -95,17 +108,17 @@ class Console {
   void checkPoint();
   void quitIfRequested();
   void accept(const FrontendEvent& event);
-  std::optional<Key> takeBuffered();
+  std::optional<KeyStroke> takeBuffered();
   // Waits until `deadline`; returns a key at once when one is (or comes) in the buffer if
   // `forKey`. Each event is a check point unless a line is being typed.
-  std::optional<Key> waitUntil(Counts deadline, WaitKind kind);
+  std::optional<KeyStroke> waitUntil(Counts deadline, WaitKind kind);
 
   ScreenStore& store_;
   Frontend& frontend_;
   TextWriter writer_;
   Pen pen_;
   HotKey hotKey_;
-  std::deque<Key> typeAhead_;
+  std::deque<KeyStroke> typeAhead_;
   TextFile file_;
   bool quitRequested_ = false;
   int hotKeyRuns_ = 0;  // how many runUnderHotKey() calls are running

@@ -9,8 +9,8 @@
 #include <limits>
 #include <optional>
 
-#include "console/run_progress.h"
 #include "console/key.h"
+#include "console/run_progress.h"
 
 namespace lexomar {
 
@@ -37,8 +37,14 @@ struct FrontendEvent {
   enum class Type { kKey, kQuit };
   Type type = Type::kKey;
   Key key{};
+  // The screen the student saw when the key went down (the screen store's version), where it is
+  // an earlier one than the store holds now: a page over a slow network shows each screen late.
+  std::optional<std::uint64_t> seenScreen{};
 
   static FrontendEvent KeyPress(Key key) { return FrontendEvent{Type::kKey, key}; }
+  static FrontendEvent KeyPressSeeing(Key key, std::uint64_t screen) {
+    return FrontendEvent{Type::kKey, key, screen};
+  }
   // The window closed, the terminal gone, a stop signal.
   static FrontendEvent Quit() { return FrontendEvent{Type::kQuit, Key{}}; }
 };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lesson/choice_routines.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace lexomar {
 
 namespace {
@@ -26,14 +29,37 @@ std::string_view CategoryLabel(CodeSet set, int code) {
 }
 
 CategoryChoice ChooseCategory(Console& console, int speedCount) {
+  // The place the marker left last: the screens that showed it there, and when it left.
+  struct LeftPlace {
+    CategoryChoice place;
+    std::uint64_t firstScreen = 0;
+    std::uint64_t screenAfter = 0;
+    Counts leftAt = 0;
+  };
+  std::optional<LeftPlace> left;
   CategoryChoice place;
   for (;;) {
     console.locate(kMarkerRow, place.columnOffset + 1);
     console.print(kMarker);
+    const std::uint64_t shownFrom = console.screen().version();
     // One wait with a deadline: the marker moves on time while the process sleeps.
-    if (console.waitKeyFor(speedCount)) return place;
+    if (const auto stroke = console.waitKeyStrokeFor(speedCount)) {
+      // A student whose screen comes late (a page over a slow network) pressed while it showed
+      // the marker on the place before: that place is the choice, if the key came within one
+      // rest after the marker left it. The marker goes back to it.
+      if (left && stroke->seenScreen >= left->firstScreen &&
+          stroke->seenScreen < left->screenAfter && stroke->cameAt - left->leftAt <= speedCount) {
+        console.locate(kMarkerRow, place.columnOffset + 1);
+        console.print(kMarkerEraser);
+        console.locate(kMarkerRow, left->place.columnOffset + 1);
+        console.print(kMarker);
+        return left->place;
+      }
+      return place;
+    }
     console.locate(kMarkerRow, place.columnOffset + 1);
     console.print(kMarkerEraser);
+    left = LeftPlace{place, shownFrom, console.screen().version(), console.now()};
     ++place.code;
     place.columnOffset += kPlaceWidthColumns;
     if (place.columnOffset > kLastOffset) place = CategoryChoice{};

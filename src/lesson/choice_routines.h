@@ -24,7 +24,9 @@ struct CategoryChoice {
 };
 
 // The marker "XXXXX" on row 19 rests `speedCount` counts on each of the four places in turn,
-// wrapping from the fourth to the first, until any key stops it there.
+// wrapping from the fourth to the first, until any key stops it there. A key that the student
+// pressed while the screen showed the marker on the place before chooses that place, if it
+// comes at most one rest after the marker left it (a screen shown late, over a slow network).
 CategoryChoice ChooseCategory(Console& console, int speedCount);
 
 // The chosen label climbs from row 18 to row 13, one row per `speedCount` counts, drifting one

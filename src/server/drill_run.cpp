@@ -140,9 +140,10 @@ void DrillRun::take(std::size_t size) {
   const auto viewer = viewer_.lock();
   switch (inbox_[0]) {
     case channel::kFrame:
+      ++frames_;  // every frame the run sends has its number, as the run counts them
       if (size != channel::kLargestMessageBytes) return;
       frame_ = std::make_shared<const std::string>(inbox_.data() + 1, channel::kFrameBytes);
-      if (viewer) viewer->showFrame(frame_);
+      if (viewer) viewer->showFrame(frame_, frames_);
       return;
     case channel::kBell:
       if (viewer) viewer->showText("bell");
@@ -173,7 +174,7 @@ void DrillRun::attach(const std::shared_ptr<RunViewer>& viewer) {
   if (const auto before = viewer_.lock(); before && before != viewer) before->replaced();
   viewer_ = viewer;
   keepTimer_.cancel();
-  if (frame_) viewer->showFrame(frame_);
+  if (frame_) viewer->showFrame(frame_, frames_);
   if (cursor_) viewer->showText(*cursor_);
   changed();
 }
@@ -197,11 +198,16 @@ void DrillRun::keepWithoutViewer() {
   });
 }
 
-void DrillRun::sendKey(Key key) {
+void DrillRun::sendKey(Key key, std::uint64_t runFrame) {
   if (!channelOpen_) return;
   keyed_ = true;
-  const char message[3] = {channel::kKey, static_cast<char>(key.code), static_cast<char>(key.scan)};
-  ::send(channel_.native_handle(), message, sizeof message, MSG_DONTWAIT | MSG_NOSIGNAL);
+  char message[channel::kKeyNamingFrameBytes] = {channel::kKey, static_cast<char>(key.code),
+                                                 static_cast<char>(key.scan)};
+  for (std::size_t byte = 0; byte < channel::kFrameNumberBytes; ++byte) {
+    message[channel::kKeyBytes + byte] = static_cast<char>(runFrame >> (8 * byte) & 0xFF);
+  }
+  const std::size_t size = runFrame == 0 ? channel::kKeyBytes : channel::kKeyNamingFrameBytes;
+  ::send(channel_.native_handle(), message, size, MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
 void DrillRun::stopByTeacher() {

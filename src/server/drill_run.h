@@ -11,6 +11,7 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,8 +30,8 @@ namespace lexomar {
 class RunViewer {
  public:
   virtual ~RunViewer() = default;
-  // The whole screen in the channel's frame format.
-  virtual void showFrame(std::shared_ptr<const std::string> frame) = 0;
+  // The whole screen in the channel's frame format, and its number among the run's frames.
+  virtual void showFrame(std::shared_ptr<const std::string> frame, std::uint64_t runFrame) = 0;
   // "bell", "cursor ROW COLUMN" or "cursor off".
   virtual void showText(std::string text) = 0;
   virtual void runEnded(int status) = 0;
@@ -70,9 +71,9 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   // Once nothing shows the run, it is kept for the keep time, then stopped.
   void detach(const RunViewer* viewer);
 
-  // A key as typed at the page. Keys the run has no room for are lost, as a full keyboard
-  // buffer loses them.
-  void sendKey(Key key);
+  // A key as typed at the page, pressed while the page showed the run's frame `runFrame` (0:
+  // none named). Keys the run has no room for are lost, as a full keyboard buffer loses them.
+  void sendKey(Key key, std::uint64_t runFrame = 0);
   // The run stops as a closed window stops it, wherever it is (also half way through a typed
   // line): a begun lesson is saved first. The request is never lost: while the run has no room
   // for it, it is sent again until it goes. `cause` says why, for the log ("the server stops");
@@ -112,6 +113,7 @@ class DrillRun : public std::enable_shared_from_this<DrillRun> {
   std::vector<char> inbox_ = std::vector<char>(channel::kLargestMessageBytes + 1);
   std::weak_ptr<RunViewer> viewer_;
   std::shared_ptr<const std::string> frame_;
+  std::uint64_t frames_ = 0;           // the run's frames so far: the last one's number
   std::optional<std::string> cursor_;  // the last cursor message, if the cursor shows
   std::optional<int> status_;
   RunProgress progress_;

@@ -63,6 +63,7 @@ const cursor = document.getElementById("cursor");
 const statusLine = document.getElementById("status");
 const notice = document.getElementById("notice");
 let socket = null;
+let framesDrawn = 0;  // the last frame of this connection drawn
 let ended = false;
 let stoppedByTeacher = null;
 let scale = 1;
@@ -127,8 +128,11 @@ function showNotice(text, offerNewRun) {
   notice.style.display = "flex";
 }
 
+// Each key names the frame the page showed when it went down: over a slow network the run then
+// knows where the marker stood on the student's screen.
 function send(keyName) {
-  if (socket && socket.readyState === WebSocket.OPEN) socket.send("key " + keyName);
+  if (!socket || socket.readyState !== WebSocket.OPEN) return;
+  socket.send("key " + keyName + (framesDrawn > 0 ? " " + framesDrawn : ""));
 }
 
 function connect() {
@@ -136,7 +140,7 @@ function connect() {
   const scheme = location.protocol === "https:" ? "wss:" : "ws:";
   const url = scheme + "//" + location.host + "/session" + (id ? "?resume=" + id : "");
   let joined = false;
-  let frames = 0;  // the binary messages of this connection: frame N is the Nth
+  framesDrawn = 0;  // the binary messages of this connection: frame N is the Nth
   const own = new WebSocket(url);
   socket = own;
   socket.binaryType = "arraybuffer";
@@ -144,7 +148,7 @@ function connect() {
     if (typeof event.data !== "string") {
       showFrame(event.data);
       // The server sends the next screen once this one is drawn: never a backlog.
-      own.send("drawn " + ++frames);
+      own.send("drawn " + ++framesDrawn);
       return;
     }
     const words = event.data.split(" ");

@@ -19,6 +19,8 @@ namespace {
 // A connection that lets this many messages pile up is too slow to follow its run: it is
 // closed, and the run waits for the page to come back.
 constexpr std::size_t kLongestQueue = 256;
+// How many frames back a key may name: more than a page a few seconds behind has on its way.
+constexpr std::size_t kRememberedFrames = 256;
 }  // namespace
 
 StudentSocket::StudentSocket(beast::tcp_stream stream, RunRegistry& runs,
@@ -107,20 +109,27 @@ void StudentSocket::readNext() {
           self->framesDrawn_ = std::max(self->framesDrawn_, parsed->frame);
           self->writeNext();
         } else if (!self->closing_) {
-          self->run_->sendKey(parsed->key);
+          self->run_->sendKey(parsed->key, self->runFrameOf(parsed->frame));
         }
         self->readNext();
       });
 }
 
-void StudentSocket::showFrame(std::shared_ptr<const std::string> frame) {
+std::uint64_t StudentSocket::runFrameOf(std::uint64_t frame) const {
+  for (const auto& [sent, runFrame] : sentFrames_) {
+    if (sent == frame) return runFrame;
+  }
+  return 0;
+}
+
+void StudentSocket::showFrame(std::shared_ptr<const std::string> frame, std::uint64_t runFrame) {
   // A frame not yet on its way is out of date: it is dropped, and the newer one goes after the
   // messages that came since.
   const auto firstWaiting = outbox_.begin() + (writing_ ? 1 : 0);
   outbox_.erase(std::remove_if(firstWaiting, outbox_.end(),
                                [](const Outgoing& waiting) { return waiting.binary; }),
                 outbox_.end());
-  queue({true, std::move(frame)});
+  queue({true, std::move(frame), runFrame});
 }
 
 void StudentSocket::showText(std::string text) {
@@ -159,11 +168,17 @@ void StudentSocket::writeNext() {
     }
     return;
   }
-  // A page that answers its frames has the next one only once it has drawn the one before;
-  // a closing connection sends what it holds.
-  if (outbox_.front().binary && pacedByDrawn_ && framesDrawn_ < framesSent_ && !closing_) return;
+  // A page that answers its frames gets a new one only while at most one is unanswered: one
+  // on its way while it draws the other, never more, whatever the network's buffers would
+  // hold. A closing connection sends what it holds.
+  if (outbox_.front().binary && pacedByDrawn_ && framesSent_ - framesDrawn_ > 1 && !closing_) {
+    return;
+  }
   writing_ = true;
-  if (outbox_.front().binary) ++framesSent_;
+  if (outbox_.front().binary) {
+    sentFrames_.emplace_back(++framesSent_, outbox_.front().runFrame);
+    if (sentFrames_.size() > kRememberedFrames) sentFrames_.pop_front();
+  }
   socket_.binary(outbox_.front().binary);
   socket_.async_write(boost::asio::buffer(*outbox_.front().bytes),
                       [self = shared_from_this()](const beast::error_code& error, std::size_t) {

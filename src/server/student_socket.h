@@ -2,9 +2,9 @@
 // The WebSocket of one student's page: keys from the page to the run, the run's screen, bell,
 // cursor and end to the page. Every write is queued, and a frame waiting in the queue is
 // replaced by a newer one, so that a slow connection gets the latest screen and the server
-// never waits for it. A page that answers each frame with `drawn N` gets a frame only once it
-// has drawn the one before: a page that stalls then finds the present screen, never a backlog
-// held in the network's buffers.
+// never waits for it. A page that answers each frame with `drawn N` gets a new frame only while
+// at most one is unanswered: a page that stalls then finds one or two frames, the last of them
+// the present screen, never a backlog held in the network's buffers.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "server/drill_run.h"
 #include "server/run_registry.h"
@@ -44,7 +45,7 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
   // The connection's place under the limits, given back with the socket.
   void holdSlot(std::shared_ptr<void> slot) { slot_ = std::move(slot); }
 
-  void showFrame(std::shared_ptr<const std::string> frame) override;
+  void showFrame(std::shared_ptr<const std::string> frame, std::uint64_t runFrame) override;
   void showText(std::string text) override;
   void runEnded(int status) override;
   void replaced() override;
@@ -53,11 +54,14 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
   struct Outgoing {
     bool binary = false;
     std::shared_ptr<const std::string> bytes;
+    std::uint64_t runFrame = 0;  // a frame's number among the run's frames
   };
 
   // The run to show once the handshake is done; false (and the connection closing) if none.
   bool takeRun();
   void readNext();
+  // The run's number of this connection's frame `frame`; 0 for a frame no longer known.
+  std::uint64_t runFrameOf(std::uint64_t frame) const;
   void queue(Outgoing message);
   void writeNext();
   // Closes once the queued messages are written.
@@ -77,7 +81,10 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
   bool detached_ = false;
   std::uint64_t framesSent_ = 0;   // the binary messages written or on their way
   std::uint64_t framesDrawn_ = 0;  // the last frame the page has drawn
-  bool pacedByDrawn_ = false;      // the page answers its frames: one goes at a time
+  bool pacedByDrawn_ = false;      // the page answers its frames: at most two on their way
+  // The run's frame number of each frame sent last, this connection's frame number first: a key
+  // names a frame of its connection, the run knows its own.
+  std::deque<std::pair<std::uint64_t, std::uint64_t>> sentFrames_;
   boost::beast::websocket::close_reason closeReason_;
   std::shared_ptr<void> slot_;
 };

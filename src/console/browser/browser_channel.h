@@ -33,7 +33,8 @@ std::string PackProgress(const RunProgress& progress);
 // Nothing if `message` is not a whole progress message.
 std::optional<RunProgress> UnpackProgress(std::string_view message);
 
-// From the run to the server.
+// From the run to the server. The run's frames are numbered from 1 in the order they go (the
+// pair keeps the order and loses nothing): a key may name the frame its page showed.
 inline constexpr char kFrame = 'F';      // then the kFrameBytes of the screen
 inline constexpr char kBell = 'B';       // the bell sounds
 inline constexpr char kCursorAt = 'C';   // then the row and the column, one byte each
@@ -41,8 +42,14 @@ inline constexpr char kCursorOff = 'O';  // the line input's cursor is gone
 inline constexpr char kProgress = 'P';   // then the run's progress, as PackProgress packs it
 
 // From the server to the run.
-inline constexpr char kKey = 'K';   // then the key's code and scan code
+// Then the key's code and scan code, and, for a key pressed while the page showed a frame of
+// the run, that frame's number (kFrameNumberBytes, lowest byte first).
+inline constexpr char kKey = 'K';
 inline constexpr char kQuit = 'Q';  // the run is to stop as a closed window stops it
+
+inline constexpr std::size_t kKeyBytes = 3;
+inline constexpr std::size_t kFrameNumberBytes = 8;
+inline constexpr std::size_t kKeyNamingFrameBytes = kKeyBytes + kFrameNumberBytes;
 
 // The largest message either side sends: a frame with its type.
 inline constexpr std::size_t kLargestMessageBytes = 1 + kFrameBytes;

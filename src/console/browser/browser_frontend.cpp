@@ -15,6 +15,8 @@ namespace lexomar {
 namespace {
 // The longest single sleep; a wait without a deadline sleeps again after it.
 constexpr int kLongestSleepMs = 60'000;
+// How many frames back a key may name: more than a page a few seconds behind has on its way.
+constexpr std::size_t kRememberedFrames = 256;
 
 volatile std::sig_atomic_t stopSignalNoted = 0;
 
@@ -49,7 +51,7 @@ void BrowserFrontend::receive() {
     stopSignalNoted = 0;
     pending_.push(FrontendEvent::Quit());
   }
-  std::uint8_t message[16];
+  std::uint8_t message[channel::kKeyNamingFrameBytes + 1];
   while (!stopped_ && !quitAsked_) {
     const ssize_t size = recv(channel_, message, sizeof message, MSG_DONTWAIT);
     if (size < 0 && errno == EINTR) continue;
@@ -61,10 +63,28 @@ void BrowserFrontend::receive() {
       pending_.push(FrontendEvent::Quit());
       return;
     }
-    if (message[0] == channel::kKey && size == 3) {
-      pending_.push(FrontendEvent::KeyPress(Key{message[1], message[2]}));
+    if (message[0] == channel::kKey) takeKey(message, static_cast<std::size_t>(size));
+  }
+}
+
+void BrowserFrontend::takeKey(const std::uint8_t* message, std::size_t size) {
+  const Key key{message[1], message[2]};
+  if (size == channel::kKeyBytes) {
+    pending_.push(FrontendEvent::KeyPress(key));
+    return;
+  }
+  if (size != channel::kKeyNamingFrameBytes) return;
+  std::uint64_t frame = 0;
+  for (std::size_t byte = channel::kFrameNumberBytes; byte > 0; --byte) {
+    frame = frame << 8 | message[channel::kKeyBytes + byte - 1];
+  }
+  for (const auto& [number, screen] : sentScreens_) {
+    if (number == frame) {
+      pending_.push(FrontendEvent::KeyPressSeeing(key, screen));
+      return;
     }
   }
+  pending_.push(FrontendEvent::KeyPress(key));  // a frame long gone: as if it named none
 }
 
 void BrowserFrontend::sendFrameIfDue(Counts& wakeAt) {
@@ -80,6 +100,8 @@ void BrowserFrontend::sendFrameIfDue(Counts& wakeAt) {
   send(message.data(), message.size());
   sentVersion_ = store_.version();
   frameSent_ = true;
+  sentScreens_.emplace_back(++framesSent_, sentVersion_);
+  if (sentScreens_.size() > kRememberedFrames) sentScreens_.pop_front();
   lastFrameAt_ = now;
   sendProgressIfChanged();
 }
@@ -94,11 +116,13 @@ void BrowserFrontend::sendProgressIfChanged() {
   sentProgress_ = std::move(progress);
 }
 
-std::optional<FrontendEvent> BrowserFrontend::waitEvent(Counts deadline, WaitKind) {
+std::optional<FrontendEvent> BrowserFrontend::waitEvent(Counts deadline, WaitKind kind) {
   for (;;) {
     receive();
     Counts wakeAt = deadline;
-    sendFrameIfDue(wakeAt);
+    // A look at the keyboard lets no time pass: the screen, often still being built, goes at
+    // the next wait. Over a slow link every frame costs the page's answer before the next one.
+    if (kind != WaitKind::kPoll) sendFrameIfDue(wakeAt);
     if (const auto next = pending_.take()) return next;
     if (stopped_ || quitAsked_) return FrontendEvent::Quit();  // nothing can come any more
     const int sleepMs = clock_.millisecondsUntil(wakeAt, kLongestSleepMs);

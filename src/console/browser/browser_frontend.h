@@ -6,7 +6,10 @@
 // signal sent to the run itself stops it as it stops a window.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <optional>
+#include <utility>
 
 #include "console/browser/browser_channel.h"
 #include "console/frontend.h"
@@ -40,6 +43,9 @@ class BrowserFrontend final : public Frontend {
   void send(const void* bytes, std::size_t size);
   // Takes every message that has come, and a stop signal, without waiting.
   void receive();
+  // A key message from the server: the key, and the screen of the frame it names, if it names
+  // one of the frames sent last.
+  void takeKey(const std::uint8_t* message, std::size_t size);
   // Sleeps until a message or a stop signal comes, or `sleepMs` have passed.
   void sleep(int sleepMs);
   // Sends the screen if it changed and the frame gap has passed; otherwise lowers `wakeAt` to
@@ -57,6 +63,9 @@ class BrowserFrontend final : public Frontend {
   bool quitAsked_ = false;  // the server asked the run to stop
   std::uint64_t sentVersion_ = 0;
   bool frameSent_ = false;
+  // The screens of the frames sent last, by frame number: a key names the frame its page showed.
+  std::deque<std::pair<std::uint64_t, std::uint64_t>> sentScreens_;
+  std::uint64_t framesSent_ = 0;
   Counts lastFrameAt_ = 0;
   ProgressSource progressSource_;
   std::optional<RunProgress> sentProgress_;

@@ -303,7 +303,7 @@ bool School(int students, const lexomar::NounTable& nouns) {
                        "--max-sessions", std::to_string(students + 10),
                        "--max-connections", std::to_string(2 * students + 10)};
   options.input = lexomar::test::ChildStream::kNull;
-  options.error = lexomar::test::ChildStream::kInherit;
+  options.error = lexomar::test::ChildStream::kNull;  // its log: a line a run
   lexomar::test::ChildProcess server(options);
   std::string line;
   for (char c = 0; line.find('\n') == std::string::npos && ::read(server.output(), &c, 1) == 1;) {

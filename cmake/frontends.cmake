@@ -5,6 +5,22 @@
 # everywhere: the tests and benches that need it are not built either (test for TARGET
 # lexomar_window or lexomar_terminal). LEXOMAR_WINDOW=OFF or LEXOMAR_TERMINAL=OFF builds as if
 # the library were missing.
+#
+# The program itself links neither: each front-end is also a module, lexomar-window.so and
+# lexomar-terminal.so beside the executable (lib/lexomar/frontends/ when installed), which the launch loads
+# only when a run chooses it, so that a run in the browser or from a key script maps none of
+# SDL2, X11 and curses. The static libraries serve the tests and the benches, which drive the
+# front-ends themselves.
+function(lexomar_frontend_module frontend)
+  set(module lexomar_${frontend}_module)
+  add_library(${module} MODULE
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/console/${frontend}/${frontend}_module.cpp)
+  target_link_libraries(${module} PRIVATE lexomar_${frontend})
+  set_target_properties(${module} PROPERTIES PREFIX "" OUTPUT_NAME lexomar-${frontend}
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR} CXX_VISIBILITY_PRESET hidden)
+  # The module's own copy of the console code stays its own: it shows one function, no more.
+  target_link_options(${module} PRIVATE -Wl,--exclude-libs,ALL)
+endfunction()
 option(LEXOMAR_WINDOW "Build the window front-end when SDL2 is found" ON)
 option(LEXOMAR_TERMINAL "Build the terminal front-end when ncursesw is found" ON)
 find_package(PkgConfig QUIET)
@@ -50,6 +66,7 @@ endif()
 
 if(lexomar_sdl2_target)
   file(GLOB window_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/console/window/*.cpp)
+  list(FILTER window_sources EXCLUDE REGEX "_module\\.cpp$")
   add_library(lexomar_window STATIC ${window_sources})
   target_link_libraries(lexomar_window PUBLIC lexomar_console PRIVATE ${lexomar_sdl2_target})
   # Xlib itself, for its error handlers: SDL has no way to keep a lost X window or server from
@@ -64,6 +81,7 @@ if(lexomar_sdl2_target)
   lexomar_layer_headers(lexomar_window console/window)
   target_compile_definitions(lexomar_window INTERFACE LEXOMAR_HAVE_WINDOW=1)
   list(APPEND frontend_libraries lexomar_window)
+  lexomar_frontend_module(window)
   message(STATUS "LEXOMAR: window front-end (SDL2) enabled")
 else()
   message(STATUS "LEXOMAR: SDL2 not found or LEXOMAR_WINDOW off: no window front-end")
@@ -72,11 +90,13 @@ endif()
 if(lexomar_curses_target)
   file(GLOB terminal_sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/src/console/terminal/*.cpp)
+  list(FILTER terminal_sources EXCLUDE REGEX "_module\\.cpp$")
   add_library(lexomar_terminal STATIC ${terminal_sources})
   target_link_libraries(lexomar_terminal PUBLIC lexomar_console PRIVATE ${lexomar_curses_target})
   lexomar_layer_headers(lexomar_terminal console/terminal)
   target_compile_definitions(lexomar_terminal INTERFACE LEXOMAR_HAVE_TERMINAL=1)
   list(APPEND frontend_libraries lexomar_terminal)
+  lexomar_frontend_module(terminal)
   message(STATUS "LEXOMAR: terminal front-end (ncursesw) enabled")
 else()
   message(STATUS "LEXOMAR: ncursesw not found or LEXOMAR_TERMINAL off: no terminal front-end")

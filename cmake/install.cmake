@@ -1,10 +1,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix, and the Debian package CPack makes of it:
-#   bin/lexomar, the manual page lexomar(6), the desktop entry with its icon, and the README,
-#   the copyright and the changelog under share/doc/lexomar/.
+#   bin/lexomar, its front-end modules in lib/lexomar/frontends/, the manual page lexomar(6), the
+#   desktop entry with its icon, and the README, the copyright and the changelog under
+#   share/doc/lexomar/.
 include(GNUInstallDirs)
 
 install(TARGETS lexomar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The front-end modules, where the program looks for them from bin/: ../lib/lexomar/frontends/, a
+# folder ldconfig never reads, so that the package needs no ldconfig call.
+foreach(frontend window terminal)
+  if(TARGET lexomar_${frontend}_module)
+    install(TARGETS lexomar_${frontend}_module LIBRARY DESTINATION lib/lexomar/frontends
+      PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+endforeach()
 
 # The manual page and the changelog are installed compressed, as Debian keeps them.
 set(lexomar_dist ${CMAKE_CURRENT_BINARY_DIR}/dist)

@@ -26,6 +26,11 @@ expected=(
   "share/doc/lexomar/copyright                  644 *text*"
   "share/doc/lexomar/changelog.gz               644 gzip compressed data*"
 )
+# The window and the terminal are modules the drill loads when a run chooses them.
+for frontend in window terminal; do
+  [[ "$frontends" != *";$frontend;"* ]] ||
+    expected+=("lib/lexomar/frontends/lexomar-$frontend.so 644 ELF *shared object*")
+done
 if [ "$frontends" != ";;" ]; then
   expected+=(
     "share/applications/lexomar.desktop           644 *text*"
@@ -98,6 +103,18 @@ fi
 
 # The installed drill.
 [ "$("$prefix/bin/lexomar" --version)" = "lexomar $version" ] || fail "lexomar --version"
+# Its front-end modules are found from the installed executable: each loads, and then says why
+# it cannot open here (no terminal on standard input, no X server on the display named).
+if [[ "$frontends" == *";terminal;"* ]]; then
+  said=$("$prefix/bin/lexomar" --terminal < /dev/null 2>&1) || true
+  [[ "$said" == "lexomar: cannot run in the terminal: standard input and output are not a"* ]] ||
+    fail "the installed drill's terminal: $said"
+fi
+if [[ "$frontends" == *";window;"* ]]; then
+  said=$(DISPLAY=:4095 "$prefix/bin/lexomar" --window 2>&1) || true
+  [[ "$said" == "lexomar: cannot open a window: "* && "$said" != *"shared object"* ]] ||
+    fail "the installed drill's window: $said"
+fi
 
 # A headless run of the installed drill: a student signs in, F10 stops the lesson, the scores
 # file is written in the current folder, and choice 2 starts the HUBLIST beside the executable.

@@ -22,13 +22,8 @@
 #include "console/headless/headless_frontend.h"
 #include "console/headless/script.h"
 #include "console/headless/script_file.h"
+#include "console/launch/frontend_modules.h"
 #include "console/signal_handlers.h"
-#if LEXOMAR_HAVE_WINDOW
-#include "console/window/window_frontend.h"
-#endif
-#if LEXOMAR_HAVE_TERMINAL
-#include "console/terminal/terminal_frontend.h"
-#endif
 
 #ifndef LEXOMAR_VERSION
 #define LEXOMAR_VERSION "0"
@@ -182,7 +177,7 @@ int RunInWindow(const ConsoleProgram& program, bool reportFailure, bool& opened)
 #if LEXOMAR_HAVE_WINDOW
   ScreenStore store;
   std::string error;
-  if (auto frontend = WindowFrontend::Open(store, error)) {
+  if (auto frontend = OpenModuleFrontend("window", store, error)) {
     opened = true;
     return RunOn(*frontend, store, program);
   }
@@ -198,7 +193,7 @@ int RunInTerminal(const ConsoleProgram& program) {
 #if LEXOMAR_HAVE_TERMINAL
   ScreenStore store;
   std::string error;
-  if (auto frontend = TerminalFrontend::Open(store, error)) {
+  if (auto frontend = OpenModuleFrontend("terminal", store, error)) {
     return RunOn(*frontend, store, program);
   }
   return ReportNoFrontend("run in the terminal", error);

@@ -75,6 +75,13 @@ endif()
 install(FILES README.md packaging/copyright ${lexomar_dist}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The class server as a systemd service, not enabled by the installation, and its options. The
+# options file belongs in /etc whatever the prefix (stage it with DESTDIR); the package keeps it
+# as a conffile, so that an administrator's options survive an upgrade.
+install(FILES packaging/lexomar-serve.service DESTINATION lib/systemd/system)
+install(FILES packaging/lexomar-serve.default DESTINATION /etc/default RENAME lexomar-serve)
+file(WRITE ${lexomar_dist}/conffiles "/etc/default/lexomar-serve\n")
+
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lexomar)
@@ -96,6 +103,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dependencies are the runtime libraries the executable links (SDL2, ncursesw, libpng).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${lexomar_dist}/conffiles)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -19,6 +19,7 @@
 #include "server/http_session.h"
 #include "server/run_registry.h"
 #include "server/serve_options.h"
+#include "server/state_directory.h"
 #include "server/teacher_desk.h"
 #include "server/teacher_token.h"
 
@@ -212,6 +213,27 @@ std::vector<KnownNounList> NounListsOfTheRuns(const std::vector<std::string>& ru
   return lists;
 }
 
+// --print-teacher-address: the address that the start printed, from the same options.
+int PrintTeacherAddress(const ServeOptions& options) {
+  std::string error;
+  const std::optional<std::string> token = ReadTeacherTokenFile(options.teacherTokenFile, error);
+  if (!token) {
+    std::cerr << "lexomar serve: " << error << '\n';
+    return 1;
+  }
+  boost::system::error_code addressError;
+  const auto address = asio::ip::make_address(options.address, addressError);
+  if (addressError) {
+    std::cerr << "lexomar serve: not an address: " << options.address << '\n';
+    return 2;
+  }
+  const std::string host =
+      address.is_unspecified()
+          ? "THIS-MACHINE:" + std::to_string(options.port) + "/"
+          : UrlOf(tcp::endpoint(address, options.port)).substr(std::string_view("http://").size());
+  std::cout << "The teacher's page: http://" << host << "teacher#token=" << *token << std::endl;
+  return 0;
+}
 }  // namespace
 
 int RunServe(const std::vector<std::string_view>& arguments, const ProgramOptions& programOptions) {
@@ -227,6 +249,14 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   const auto& options = std::get<ServeOptions>(parsed);
   if (programOptions.prepare) {
     if (const std::optional<int> status = programOptions.prepare()) return *status;
+  }
+  if (options.printTeacherAddress) return PrintTeacherAddress(options);
+  if (!options.stateDirectory.empty()) {
+    std::string stateError;
+    if (!PrepareStateDirectory(options.stateDirectory, stateError)) {
+      std::cerr << "lexomar serve: " << stateError << '\n';
+      return 1;
+    }
   }
   std::error_code fileError;
   const auto folder = std::filesystem::canonical(options.folder, fileError);
@@ -302,7 +332,9 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   const std::string teacherHost = address.is_unspecified()
                                       ? "THIS-MACHINE:" + std::to_string(bound.port()) + "/"
                                       : UrlOf(bound).substr(std::string_view("http://").size());
-  if (options.teacherTokenFile.empty()) {
+  // A service's token is its own, in its state directory: its address goes to the journal, which
+  // only the administrators read, so that `journalctl -u lexomar-serve` tells it.
+  if (options.teacherTokenFile.empty() || !options.stateDirectory.empty()) {
     std::cout << "The teacher's page: http://" << teacherHost
               << "teacher#token=" << desk.gate().token() << std::endl;
   } else {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "server/host_names.h"
+#include "server/state_directory.h"
 
 namespace lexomar {
 
@@ -14,6 +15,7 @@ constexpr std::string_view kServeUsage =
     "                     [--max-per-address N] [--max-connections N]\n"
     "                     [--request-time SECONDS] [--public-name NAME]...\n"
     "                     [--trusted-proxy ADDRESS]...\n"
+    "                     [--state-directory DIR] [--print-teacher-address]\n"
     "                     [--quiet]\n"
     "\n"
     "Serves the drill to a class: every student opens the printed address in a web\n"
@@ -47,6 +49,15 @@ constexpr std::string_view kServeUsage =
     "                      10.0.0.0/8; again for more): from it alone the\n"
     "                      X-Forwarded-For, -Proto and -Host headers name the\n"
     "                      student's address and the address the browser used\n"
+    "  --state-directory DIR\n"
+    "                      the service's folder (systemd's StateDirectory): the\n"
+    "                      scores files go into DIR/scores unless --folder says\n"
+    "                      otherwise, and the teacher's token is DIR/teacher-token,\n"
+    "                      made at the first start; the teacher's address with it\n"
+    "                      is printed at every start\n"
+    "  --print-teacher-address\n"
+    "                      print the teacher's address (with the token of\n"
+    "                      --state-directory or --teacher-token-file) and end\n"
     "  --quiet             the log on standard error keeps only the start, failures\n"
     "                      and the stop (without it: one line for each run begun,\n"
     "                      student signed in, save, run ended, teacher's sign-in or\n"
@@ -93,8 +104,8 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
     for (const ProgramOption& candidate : programOptions.options) {
       if (candidate.name == option) programOption = &candidate;
     }
-    if (option == "--quiet") {
-      options.quiet = true;
+    if (option == "--quiet" || option == "--print-teacher-address") {
+      (option == "--quiet" ? options.quiet : options.printTeacherAddress) = true;
       continue;
     }
     if (programOption != nullptr && programOption->valueName.empty()) {
@@ -145,6 +156,10 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
       }
     } else if (option == "--folder") {
       options.folder = std::string(value);
+      options.folderGiven = true;
+    } else if (option == "--state-directory") {
+      if (value.empty()) return ServeError{"--state-directory wants a folder"};
+      options.stateDirectory = std::string(value);
     } else if (option == "--max-sessions") {
       const auto count = ParseNumber<std::size_t>(value, 1, 10'000);
       if (!count) return ServeError{"--max-sessions wants a number from 1 to 10000"};
@@ -167,6 +182,15 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
     } else {
       return ServeError{"unknown option " + std::string(option) + " (see lexomar serve --help)"};
     }
+  }
+  if (!options.stateDirectory.empty()) {
+    if (!options.folderGiven) options.folder = options.stateDirectory / kScoresFolderName;
+    if (options.teacherTokenFile.empty()) {
+      options.teacherTokenFile = options.stateDirectory / kTeacherTokenFileName;
+    }
+  }
+  if (options.printTeacherAddress && options.teacherTokenFile.empty()) {
+    return ServeError{"--print-teacher-address wants --state-directory or --teacher-token-file"};
   }
   return options;
 }

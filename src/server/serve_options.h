@@ -35,6 +35,12 @@ struct ServeOptions {
   std::size_t maxConnections = 1024;
   // The reverse proxies whose X-Forwarded headers are believed.
   TrustedProxies trustedProxies;
+  // The service's own folder: the scores in its folder `scores` and the teacher's token in its
+  // file `teacher-token`, made at the first start. Empty: none.
+  std::filesystem::path stateDirectory;
+  bool folderGiven = false;
+  // Only print the teacher's address (with the token of the state directory or token file).
+  bool printTeacherAddress = false;
   // The log of the class keeps only the start, failures and the stop.
   bool quiet = false;
   // The program's own options as given (--nouns FILE), for every run's command line.

@@ -25,6 +25,7 @@ expected=(
   "share/doc/lexomar/README.md                  644 *text*"
   "share/doc/lexomar/copyright                  644 *text*"
   "share/doc/lexomar/changelog.gz               644 gzip compressed data*"
+  "lib/systemd/system/lexomar-serve.service     644 *text*"
 )
 # The window and the terminal are modules the drill loads when a run chooses them.
 for frontend in window terminal; do
@@ -54,6 +55,38 @@ done
 unexpected=$(comm -13 <(printf '%s\n' "${listed[@]}" | sort) \
   <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort))
 [ -z "$unexpected" ] || fail "files that should not be installed: $unexpected"
+
+# The service's options are in /etc, the tree's own.
+options=$root/etc/default/lexomar-serve
+if [ ! -f "$options" ]; then
+  fail "etc/default/lexomar-serve is not installed"
+else
+  [ "$(stat -c %a "$options")" = 644 ] || fail "etc/default/lexomar-serve has mode $(stat -c %a "$options")"
+  cmp -s "$options" "$source_dir/packaging/lexomar-serve.default" ||
+    fail "the installed etc/default/lexomar-serve differs from the tree's"
+fi
+
+# The service's unit: systemd finds nothing wrong with it in the installed tree, and its sandbox
+# rates an exposure of 2.0 or less.
+unit=$prefix/lib/systemd/system/lexomar-serve.service
+if [ -f "$unit" ] && command -v systemd-analyze > /dev/null; then
+  # The units it builds on (sysinit.target and the rest) are the machine's: the tree is given
+  # them for the check, and loses them again.
+  borrowed=false
+  if [ ! -e "$root/lib" ]; then
+    mkdir -p "$root/lib/systemd"
+    ln -s /usr/lib/systemd/system "$root/lib/systemd/system"
+    borrowed=true
+  fi
+  verified=$(systemd-analyze verify --man=no --root="$root" "$unit" 2>&1) ||
+    fail "systemd-analyze verify: $verified"
+  [ -z "$verified" ] || fail "systemd-analyze verify says: $verified"
+  exposure=$(systemd-analyze security --offline=true --root="$root" "$unit" 2>&1 |
+    sed -n 's/.*Overall exposure level for lexomar-serve.service: \([0-9.]*\).*/\1/p')
+  [ -n "$exposure" ] && awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' ||
+    fail "systemd-analyze security rates the unit's exposure ${exposure:-(none)}, over 2.0"
+  if $borrowed; then rm -r "$root/lib"; fi
+fi
 
 # The documents are the tree's own.
 cmp -s "$prefix/share/doc/lexomar/README.md" "$source_dir/README.md" ||

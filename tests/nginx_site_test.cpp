@@ -5,18 +5,10 @@
 // signs in. The site listens on the ports a school's machine uses (80, 443) and proxies to the
 // server's default port 8080, so the test takes a network namespace of its own: a loopback that
 // nothing else on the machine shares, and nothing outside it can reach.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +21,7 @@
 #include "support/browser_script.h"
 #include "support/child_process.h"
 #include "support/devtools_browser.h"
+#include "support/own_loopback.h"
 #include "support/protocol_client.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
@@ -41,34 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNginx = "/usr/sbin/nginx";
 constexpr const char* kOpenssl = "/usr/bin/openssl";
-
-// This process and what it starts get a network of their own with only a loopback, brought up.
-// The reason it could not, or nothing.
-std::optional<std::string> OwnLoopback() {
-  if (::unshare(CLONE_NEWNET) != 0) return std::string("unshare: ") + std::strerror(errno);
-  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (socket < 0) return std::string("socket: ") + std::strerror(errno);
-  ifreq request{};
-  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-  const bool up = ::ioctl(socket, SIOCGIFFLAGS, &request) == 0 &&
-                  (request.ifr_flags |= IFF_UP, ::ioctl(socket, SIOCSIFFLAGS, &request) == 0);
-  const int error = errno;
-  ::close(socket);
-  if (!up) return std::string("loopback: ") + std::strerror(error);
-  return std::nullopt;
-}
-
-bool Accepts(unsigned short port) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected =
-      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(socket);
-  return connected;
-}
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -129,7 +94,7 @@ TEST(NginxSite, TheDocumentedSiteServesTheCapsLockNoticeAndASignInOverHttps) {
         .input = ChildStream::kNull,
         .output = ChildStream::kNull,
         .error = ChildStream::kNull});
-    ASSERT_TRUE(WaitFor([] { return Accepts(443) && Accepts(80); }, 10s))
+    ASSERT_TRUE(WaitFor([] { return LoopbackAccepts(443) && LoopbackAccepts(80); }, 10s))
         << ReadFile(prefix / "error.log");
 
     // Plain HTTP only leads to HTTPS.

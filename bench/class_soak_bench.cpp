@@ -72,13 +72,13 @@ std::string Origin(unsigned short port) {
 }
 
 awaitable<void> Open(Socket& socket, unsigned short port, const std::string& target,
-                     const std::string& cookie = {}) {
+                     const std::string& token = {}) {
   co_await beast::get_lowest_layer(socket).async_connect(
       asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), use_awaitable);
   const std::string origin = Origin(port);
-  socket.set_option(websocket::stream_base::decorator([origin, cookie](websocket::request_type& r) {
+  socket.set_option(websocket::stream_base::decorator([origin, token](websocket::request_type& r) {
     r.set(beast::http::field::origin, origin);
-    if (!cookie.empty()) r.set(beast::http::field::cookie, cookie);
+    if (!token.empty()) r.set("X-Lexomar-Teacher", token);
   }));
   co_await socket.async_handshake("127.0.0.1:" + std::to_string(port), target, use_awaitable);
 }
@@ -223,11 +223,11 @@ class Student {
   bool ended_ = false;
 };
 
-awaitable<void> Teacher(asio::io_context& io, Shared& shared, std::string cookie) {
+awaitable<void> Teacher(asio::io_context& io, Shared& shared, std::string token) {
   const auto page = std::make_shared<Socket>(io);
   Socket& socket = *page;
   try {
-    co_await Open(socket, shared.port, "/teacher/live", cookie);
+    co_await Open(socket, shared.port, "/teacher/live", token);
     socket.text(true);
     shared.teacher = &socket;
     // One write at a time on the page's socket: the stops go in turn, while the boards come.
@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   shared.until = start + std::chrono::seconds(seconds);
   asio::io_context io;
-  asio::co_spawn(io, Teacher(io, shared, "lexomar_teacher=" + token), asio::detached);
+  asio::co_spawn(io, Teacher(io, shared, token), asio::detached);
   std::vector<std::unique_ptr<Student>> clients;
   for (int i = 0; i < students; ++i) {
     clients.push_back(std::make_unique<Student>(io, shared));

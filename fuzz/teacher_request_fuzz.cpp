@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto route = lexomar::ChooseTeacherRoute(input, true, false, false);
   Check(!route || input.starts_with("/teacher"), "took a path outside /teacher");
 
-  const std::string_view token = lexomar::TeacherTokenOf({}, input);
+  const std::string_view token = lexomar::CookieOf(input, "lexomar_teacher_8080");
   Check(token.empty() || (token.data() >= input.data() &&
                           token.data() + token.size() <= input.data() + input.size()),
         "gave a token from outside the cookies");

@@ -38,13 +38,17 @@ TEST(ServeProxy, WrongTokensCountForTheForwardedAddressOnlyFromATrustedProxy) {
     for (int i = 0; i < 10; ++i) {
       ASSERT_EQ(StatusOf(RawExchange(server.port(), WrongSignIn("203.0.113.7"))), 403) << i;
     }
-    // The eleventh from the same student waits; another student behind the same proxy does not,
-    // unless the server cannot tell them apart.
-    EXPECT_EQ(StatusOf(RawExchange(server.port(), WrongSignIn("203.0.113.7"))), 429);
-    EXPECT_EQ(StatusOf(RawExchange(server.port(), WrongSignIn("203.0.113.8"))),
-              trusted ? 403 : 429);
+    // The eleventh from the same student waits a second for its answer; another student behind
+    // the same proxy does not, unless the server cannot tell them apart.
+    const auto waits = [&](const std::string& forwardedFor) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(StatusOf(RawExchange(server.port(), WrongSignIn(forwardedFor))), 403);
+      return std::chrono::steady_clock::now() - start >= 1s;
+    };
+    EXPECT_TRUE(waits("203.0.113.7"));
+    EXPECT_EQ(waits("203.0.113.8"), !trusted);
     // What the student wrote in front of the proxy's own entry does not free it.
-    EXPECT_EQ(StatusOf(RawExchange(server.port(), WrongSignIn("198.51.100.1, 203.0.113.7"))), 429);
+    EXPECT_TRUE(waits("198.51.100.1, 203.0.113.7"));
   }
 }
 

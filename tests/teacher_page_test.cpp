@@ -80,8 +80,18 @@ TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
       {"/teacher/report/class.xlsx", "PK\x03\x04"},
       {"/teacher", "id=\"runs\""},
   };
-  const std::string wrongCookie = "Cookie: lexomar_teacher=" + std::string(32, '0') + "\r\n";
-  const std::string rightCookie = "Cookie: other=1; lexomar_teacher=" + token + "\r\n";
+  // The cookie is the sign-in's: named for the port, holding a value of this start's own.
+  const std::string cookieName = "lexomar_teacher_" + std::to_string(server.port());
+  const std::string issued = HeaderOf(
+      RawExchange(server.port(), "POST /teacher/sign-in HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Content-Length: 0\r\nConnection: close\r\nX-Lexomar-Teacher: " +
+                                     token + "\r\n\r\n"),
+      "Set-Cookie");
+  ASSERT_TRUE(issued.starts_with(cookieName + "=")) << issued;
+  const std::string cookie = issued.substr(0, issued.find(';'));
+  EXPECT_EQ(cookie.find(token), std::string::npos) << "the token itself is in the cookie";
+  const std::string wrongCookie = "Cookie: " + cookieName + "=" + std::string(32, '0') + "\r\n";
+  const std::string rightCookie = "Cookie: other=1; " + cookie + "\r\n";
   // Wrong tries count towards the wait (below), so only some paths get them.
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -89,6 +99,10 @@ TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
     std::vector<std::string> refusals = {std::string()};
     if (i < 2) {
       refusals.push_back(wrongCookie);
+      // The token is no cookie, and the cookie of the same server on another port is not this
+      // one's.
+      refusals.push_back("Cookie: " + cookieName + "=" + token + "\r\n");
+      refusals.push_back("Cookie: lexomar_teacher_1" + cookie.substr(cookie.find('=')) + "\r\n");
       refusals.push_back("X-Lexomar-Teacher: " + token.substr(1) + "\r\n");
     }
     for (const std::string& refused : refusals) {
@@ -119,7 +133,7 @@ TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
       RawExchange(server.port(), post + "X-Lexomar-Teacher: " + token + "\r\n\r\n");
   EXPECT_EQ(StatusOf(signedIn), 204);
   EXPECT_EQ(HeaderOf(signedIn, "Set-Cookie"),
-            "lexomar_teacher=" + token + "; Path=/teacher; HttpOnly; SameSite=Strict");
+            cookie + "; Path=/teacher; HttpOnly; SameSite=Strict");
   const std::string refused = RawExchange(server.port(), post + "X-Lexomar-Teacher: x\r\n\r\n");
   EXPECT_EQ(StatusOf(refused), 403);
   EXPECT_EQ(HeaderOf(refused, "Set-Cookie"), "");
@@ -127,9 +141,9 @@ TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
   // The live class opens only with the token and only from a page of this server; the
   // student's own WebSocket has no word for another run or the folder.
   const std::string own = "http://127.0.0.1:" + std::to_string(server.port());
-  const auto live = [&](const std::string& origin, const std::string& cookie) {
+  const auto live = [&](const std::string& origin, const std::string& cookieLine) {
     std::string request = HandshakeRequest(server.port(), "/teacher/live", origin);
-    request.insert(request.size() - 2, cookie);
+    request.insert(request.size() - 2, cookieLine);
     RawConnection connection(server.port());
     connection.send(request);
     return StatusOf(connection.readFor(1000ms));
@@ -167,23 +181,35 @@ TEST(TeacherPage, TheReportKnowsTheServersNounList) {
       << runs;
 }
 
-TEST(TeacherPage, TenWrongTriesInAMinuteMakeTheAddressWait) {
+TEST(TeacherPage, GuessesPastTenAMinuteAreSlowedAndTheTeacherStillGetsIn) {
   ServeProcess server(FreshFolder("teacher-wait"));
   const std::string token = TokenOf(server);
+  using Clock = std::chrono::steady_clock;
+  const auto timed = [&](const std::string& headers, int& status) {
+    const auto start = Clock::now();
+    status = StatusOf(Get(server, "/teacher/report", headers));
+    return Clock::now() - start;
+  };
+  int status = 0;
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(StatusOf(Get(server, "/teacher/report",
-                           "X-Lexomar-Teacher: wrong" + std::to_string(i) + "\r\n")),
-              403);
+    EXPECT_LT(timed("X-Lexomar-Teacher: wrong" + std::to_string(i) + "\r\n", status), 900ms);
+    EXPECT_EQ(status, 403);
   }
-  // Now even the right token waits, and the answer says for how long.
-  const std::string waiting =
-      Get(server, "/teacher/report", "X-Lexomar-Teacher: " + token + "\r\n");
-  EXPECT_EQ(StatusOf(waiting), 429);
-  const std::string retryAfter = HeaderOf(waiting, "Retry-After");
-  ASSERT_FALSE(retryAfter.empty()) << waiting;
-  EXPECT_GT(std::stoi(retryAfter), 50);
-  EXPECT_LE(std::stoi(retryAfter), 60);
-  // The students are not held up.
+  // A cookie the server did not give is not a try, however many come.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_LT(timed("Cookie: lexomar_teacher_" + std::to_string(server.port()) + "=old\r\n",
+                    status),
+              900ms);
+    EXPECT_EQ(status, 403);
+  }
+  // Each further wrong try waits a second for its answer.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GE(timed("X-Lexomar-Teacher: wrong-again\r\n", status), 1s);
+    EXPECT_EQ(status, 403);
+  }
+  // The teacher at the same address is let in at once, and the students are not held up.
+  EXPECT_LT(timed("X-Lexomar-Teacher: " + token + "\r\n", status), 900ms);
+  EXPECT_EQ(status, 200);
   EXPECT_EQ(StatusOf(Get(server, "/")), 200);
 }
 
@@ -319,6 +345,36 @@ TEST(TeacherPage, WithoutTheTokenThePageOnlySaysWhoseItIs) {
     EXPECT_EQ(browser.evaluate("document.body.textContent").as_string().find("KOLPEN"),
               std::string::npos);
   }
+}
+
+TEST(TeacherPage, ACookieOfAnEarlierStartGetsTheSignInAndTheTokenStillSignsIn) {
+  ServeProcess server(FreshFolder("teacher-old-cookie"));
+  const std::string page = "http://127.0.0.1:" + std::to_string(server.port()) + "/teacher";
+  DevtoolsBrowser browser(page);
+  const auto message = [&] {
+    const auto text = browser.evaluate(
+        "document.getElementById('message') && document.getElementById('message').textContent");
+    return text.is_string() ? std::string(text.as_string()) : std::string();
+  };
+  ASSERT_TRUE(WaitFor([&] { return message().starts_with("This page is the teacher's."); }, 10s));
+  // What a server of an earlier start on this port left in the browser, and an older one that
+  // named its cookie without the port.
+  browser.evaluate("document.cookie = 'lexomar_teacher_" + std::to_string(server.port()) + "=" +
+                   std::string(32, 'a') + "; path=/teacher'; document.cookie = 'lexomar_teacher=" +
+                   std::string(32, 'b') + "; path=/teacher'; true");
+  browser.reload();
+  EXPECT_TRUE(WaitFor([&] { return message().starts_with("This page is the teacher's."); }, 10s))
+      << message();
+  // The address with the token differs only in its fragment: the page is loaded again for it.
+  browser.evaluate("location.href = '" + server.teacherUrl() + "'; true");
+  browser.reload();
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const auto runs = browser.evaluate("document.getElementById('runs') !== null");
+        return runs.is_bool() && runs.as_bool();
+      },
+      10s))
+      << message();
 }
 
 }  // namespace

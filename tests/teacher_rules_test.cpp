@@ -70,26 +70,26 @@ TEST(TeacherRules, OnlyTheTeachersPathsAreTheTeachers) {
   }
 }
 
-TEST(TeacherRules, TheTokenComesFromTheHeaderElseFromItsCookie) {
+TEST(TeacherRules, TheCookieIsFoundOnlyUnderItsOwnName) {
   struct Case {
-    std::string header;
     std::string cookies;
-    std::string token;
+    std::string value;
   };
   const std::vector<Case> cases = {
-      {"abc", "lexomar_teacher=def", "abc"},
-      {"", "lexomar_teacher=def", "def"},
-      {"", "a=1; lexomar_teacher=def; b=2", "def"},
-      {"", "a=1;lexomar_teacher = def ", "def"},
-      {"", "xlexomar_teacher=def", ""},
-      {"", "lexomar_teacherx=def", ""},
-      {"", "lexomar_teacher", ""},
-      {"", "", ""},
-      {"  abc  ", "", "abc"},
+      {"lexomar_teacher_8080=def", "def"},
+      {"a=1; lexomar_teacher_8080=def; b=2", "def"},
+      {"a=1;lexomar_teacher_8080 = def ", "def"},
+      // Another server's on this host, and one of before the port named the cookie.
+      {"lexomar_teacher_8081=def", ""},
+      {"lexomar_teacher=def", ""},
+      {"xlexomar_teacher_8080=def", ""},
+      {"lexomar_teacher_8080", ""},
+      {"", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TeacherTokenOf(c.header, c.cookies), c.token) << c.header << " / " << c.cookies;
+    EXPECT_EQ(CookieOf(c.cookies, "lexomar_teacher_8080"), c.value) << c.cookies;
   }
+  EXPECT_EQ(TeacherGate("t", "c", 8080).cookieName(), "lexomar_teacher_8080");
 }
 
 TEST(TeacherRules, TokensAreTheSameOnlyWhenEveryCharacterIs) {
@@ -120,31 +120,53 @@ TEST(TeacherRules, NewTokensAre128RandomBitsInHex) {
   EXPECT_NE(*first, *second);
 }
 
-TEST(TeacherRules, AddressesThatGuessWaitAndOthersDoNot) {
-  TeacherGate gate("0123456789abcdef");
+TEST(TeacherRules, GuessesAreSlowedAndTheRightTokenIsNeverRefused) {
+  const std::string token = "0123456789abcdef";
+  const std::string cookie = "fedcba9876543210";
+  TeacherGate gate(token, cookie, 8080);
   const auto start = TeacherGate::Clock::time_point{} + 1000s;
   using Answer = TeacherGate::Answer;
-  // A visit without a token is no try.
+  // A visit without a token is no try, and neither is a cookie this server did not give.
   for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(gate.check("10.0.0.1", "", start).answer, Answer::kRefused);
+    const auto visit = gate.check("10.0.0.1", "", i % 2 ? "" : "an-old-cookie", start);
+    EXPECT_EQ(visit.answer, Answer::kRefused);
+    EXPECT_FALSE(visit.wrongTry);
+    EXPECT_EQ(visit.wait, 0s);
   }
-  EXPECT_EQ(gate.check("10.0.0.1", "0123456789abcdef", start).answer, Answer::kOpen);
-  // Nine wrong tries, the oldest more than a minute before the tenth: no wait.
-  gate.check("10.0.0.2", "wrong", start);
-  for (int i = 0; i < 8; ++i) gate.check("10.0.0.2", "wrong", start + 30s);
-  EXPECT_EQ(gate.check("10.0.0.2", "wrong", start + 61s).answer, Answer::kRefused);
-  EXPECT_EQ(gate.check("10.0.0.2", "0123456789abcdef", start + 61s).answer, Answer::kOpen);
-  // Ten within the minute: the address waits, even with the right token, for a minute.
+  EXPECT_EQ(gate.addressesKept(), 0u);
+  EXPECT_EQ(gate.check("10.0.0.1", token, "", start).answer, Answer::kOpen);
+  EXPECT_EQ(gate.check("10.0.0.1", "", cookie, start).answer, Answer::kOpen);
+  // Ten wrong tries in a minute are answered at once; each one past them waits a second.
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(gate.check("10.0.0.3", "wrong", start + 1s * i).answer, Answer::kRefused);
+    const auto wrong = gate.check("10.0.0.3", "wrong", "", start + 1s * i);
+    EXPECT_EQ(wrong.answer, Answer::kRefused);
+    EXPECT_TRUE(wrong.wrongTry);
+    EXPECT_EQ(wrong.wait, 0s) << i;
   }
-  const auto waiting = gate.check("10.0.0.3", "0123456789abcdef", start + 10s);
-  EXPECT_EQ(waiting.answer, Answer::kWaiting);
-  EXPECT_EQ(waiting.retryAfter, 59s);
-  EXPECT_EQ(gate.check("10.0.0.3", "", start + 30s).answer, Answer::kWaiting);
-  // Another address is not held up by it.
-  EXPECT_EQ(gate.check("10.0.0.4", "0123456789abcdef", start + 10s).answer, Answer::kOpen);
-  EXPECT_EQ(gate.check("10.0.0.3", "0123456789abcdef", start + 69s).answer, Answer::kOpen);
+  EXPECT_EQ(gate.check("10.0.0.3", "wrong", "", start + 10s).wait, 1s);
+  EXPECT_EQ(gate.check("10.0.0.3", "wrong", "", start + 50s).wait, 1s);
+  // The teacher at the same address gets in at once all the while.
+  const auto right = gate.check("10.0.0.3", token, "", start + 50s);
+  EXPECT_EQ(right.answer, Answer::kOpen);
+  EXPECT_EQ(right.wait, 0s);
+  // Another address is not held up by it; a minute after the ten, the address is not either.
+  EXPECT_EQ(gate.check("10.0.0.4", "wrong", "", start + 50s).wait, 0s);
+  EXPECT_EQ(gate.check("10.0.0.3", "wrong", "", start + 71s).wait, 0s);
+}
+
+TEST(TeacherRules, TheAddressesKeptAreBounded) {
+  TeacherGate gate("0123456789abcdef", "fedcba9876543210", 8080);
+  const auto start = TeacherGate::Clock::time_point{} + 1000s;
+  // One that guesses ten times, then a crowd of single wrong tries from addresses of their own.
+  for (int i = 0; i < 10; ++i) gate.check("10.0.0.1", "wrong", "", start);
+  EXPECT_EQ(gate.check("10.0.0.1", "wrong", "", start).wait, 1s);
+  for (std::size_t i = 0; i < 3 * kAddressesKept; ++i) {
+    gate.check("fd00::" + std::to_string(i), "wrong", "", start + 1s);
+    ASSERT_LE(gate.addressesKept(), kAddressesKept);
+  }
+  EXPECT_EQ(gate.addressesKept(), kAddressesKept);
+  // The one that tried longest ago went first.
+  EXPECT_EQ(gate.check("10.0.0.1", "wrong", "", start + 2s).wait, 0s);
 }
 
 TEST(TeacherRules, ATokenFileGivesItsFirstLineOrSaysWhatIsWrong) {

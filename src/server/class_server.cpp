@@ -314,7 +314,14 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   ClassLog log(std::cerr, options.quiet);
   RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, budget.runs,
                    options.keep, log);
-  TeacherDesk desk(io, TeacherGate(std::move(*token)), folder, runs);
+  // The cookie holds a value of this start's own, never the token: a cookie of another start,
+  // or of another server on this host, is simply not this one's.
+  const std::optional<std::string> cookieValue = NewTeacherToken(tokenError);
+  if (!cookieValue) {
+    std::cerr << "lexomar serve: " << tokenError << '\n';
+    return 1;
+  }
+  TeacherDesk desk(io, TeacherGate(std::move(*token), *cookieValue, bound.port()), folder, runs);
   desk.useNounLists(NounListsOfTheRuns(options.runArguments));
   ConnectionLimits limits(options.maxPerAddress, budget.connections);
   const OwnHostNames hosts(address, options.publicNames);

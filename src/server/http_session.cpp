@@ -60,7 +60,8 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs,
       proxies_(proxies),
       hosts_(hosts),
       slot_(std::move(slot)),
-      requestTime_(requestTime) {
+      requestTime_(requestTime),
+      answerWait_(stream_.get_executor()) {
   // A frame goes out at once, whole: without this the last part of it would wait for the
   // acknowledgement of the part before it, which a client may hold back for tens of milliseconds.
   beast::error_code ignored;
@@ -212,6 +213,14 @@ void HttpSession::send(Response response, bool keepAlive) {
         }
         self->closeGently();
       });
+}
+
+void HttpSession::sendAfter(Response response, std::chrono::seconds wait) {
+  answerWait_.expires_after(wait);
+  answerWait_.async_wait([self = shared_from_this(), response = std::move(response)](
+                             const beast::error_code& error) mutable {
+    if (!error) self->send(std::move(response), false);
+  });
 }
 
 void HttpSession::closeGently() {

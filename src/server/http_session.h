@@ -5,6 +5,7 @@
 
 #include <array>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -49,6 +50,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // Sends `response` (only its header for a HEAD request); reads the next request afterwards if
   // `keepAlive`.
   void send(Response response, bool keepAlive);
+  // Sends `response` after `wait`, then closes.
+  void sendAfter(Response response, std::chrono::seconds wait);
   void closeGently();
 
   boost::beast::tcp_stream stream_;
@@ -75,6 +78,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::string host_;
   bool head_ = false;  // the request in hand is a HEAD
   std::array<char, 4096> discard_{};
+  boost::asio::steady_timer answerWait_;
 };
 
 }  // namespace lexomar

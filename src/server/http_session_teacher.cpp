@@ -74,28 +74,25 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
     send(Plain(http::status::method_not_allowed, version), false);
     return;
   }
-  const std::string_view given =
-      TeacherTokenOf(request[kTeacherHeader], request[http::field::cookie]);
-  const auto verdict = desk_.gate().check(address_, given, TeacherGate::Clock::now());
-  if (verdict.answer == TeacherGate::Answer::kWaiting) {
-    runs_.log().refusal(Refusal::kWrongToken, address_ + " waits " +
-                                                  std::to_string(verdict.retryAfter.count()) +
-                                                  " s after too many wrong teacher's tokens");
-    Response response = Plain(http::status::too_many_requests, version);
-    response.set(http::field::retry_after, std::to_string(verdict.retryAfter.count()));
-    send(std::move(response), false);
-    return;
-  }
+  const std::string_view header = request[kTeacherHeader];
+  const std::string_view cookie =
+      CookieOf(request[http::field::cookie], desk_.gate().cookieName());
+  const auto verdict = desk_.gate().check(address_, header, cookie, TeacherGate::Clock::now());
   if (verdict.answer == TeacherGate::Answer::kRefused) {
     // The sign-in page asked for without a token is no refusal: it is how the teacher begins.
-    if (!given.empty()) {
+    if (verdict.wrongTry) {
       runs_.log().refusal(Refusal::kWrongToken, "a wrong teacher's token from " + address_);
     }
     // The page without the token is the sign-in, which knows nothing of the class.
-    send(choice.route == TeacherRoute::kPage
-             ? Answer(http::status::forbidden, TeacherSignInPage(), kHtml, kPagePolicy, version)
-             : Plain(http::status::forbidden, version),
-         false);
+    Response refusal =
+        choice.route == TeacherRoute::kPage
+            ? Answer(http::status::forbidden, TeacherSignInPage(), kHtml, kPagePolicy, version)
+            : Plain(http::status::forbidden, version);
+    if (verdict.wait.count() > 0) {
+      sendAfter(std::move(refusal), verdict.wait);
+    } else {
+      send(std::move(refusal), false);
+    }
     return;
   }
   switch (choice.route) {
@@ -108,8 +105,8 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
       Response response{http::status::no_content, version};
       response.set(http::field::server, "lexomar");
       response.set(http::field::cache_control, "no-store");
-      response.set(http::field::set_cookie, std::string(kTeacherCookie) + "=" +
-                                                desk_.gate().token() +
+      response.set(http::field::set_cookie, desk_.gate().cookieName() + "=" +
+                                                desk_.gate().cookieValue() +
                                                 "; Path=/teacher; HttpOnly; SameSite=Strict");
       response.prepare_payload();
       send(std::move(response), request.keep_alive());

@@ -31,8 +31,6 @@ constexpr const char* kSignInPage = R"html(<!DOCTYPE html>
     .then(function (answer) {
       if (answer.status === 204) {
         location.replace("/teacher");
-      } else if (answer.status === 429) {
-        message.textContent = "Too many wrong tries: wait a minute, then open the address again.";
       } else {
         message.textContent = "The token is wrong. Open the teacher's address that " +
             "lexomar serve printed when it started.";

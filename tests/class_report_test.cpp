@@ -286,8 +286,8 @@ TEST_F(ClassReportTest, EveryCsvValueIsWhatTheAnswersGive) {
         date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2);
     const std::string path = (*folder_ / name).string();
     if (index < 0) {
-      runsCsv += Line(
-          {path, "", "", isoDate, time, "0", "0", "no", "0", "0", "0", "built-in", "", "", ""});
+      // Before any noun, a run is of no list in particular.
+      runsCsv += Line({path, "", "", isoDate, time, "0", "0", "no", "0", "0", "0", "", "", "", ""});
       continue;
     }
     const RunPlan& run = (*plans_)[static_cast<std::size_t>(index)];

@@ -109,8 +109,10 @@ NounTally& ClassReport::tallyOf(int number, std::string_view nounText) {
 }
 
 void ClassReport::placeOnList(const ScoresFileRecord& record, RunRow& run) const {
-  run.end = RunEnd::kUnknownList;
   run.list = -1;
+  // A run that asked no noun follows every list alike: stopped, on none of them in particular.
+  run.end = run.lastQuestion == 0 ? RunEnd::kStopped : RunEnd::kUnknownList;
+  if (run.lastQuestion == 0) return;
   for (std::size_t index = 0; index < lists_.size(); ++index) {
     const NounList& nouns = lists_[index].nouns;
     if (!FollowsList(record, run.lastQuestion, nouns)) continue;

@@ -47,7 +47,7 @@ struct RunRow {
   long score = 0;
   int lastQuestion = 0;  // the last log line opened; 0 when none was
   RunEnd end = RunEnd::kStopped;
-  int list = -1;  // the known list its log follows (ClassReport::lists), -1 for none
+  int list = -1;  // the known list its log follows (ClassReport::lists), -1 for none or no noun
   std::array<int, kSteps> wrongTries{};
   std::array<int, kSteps> firstTryRight{};  // questions whose step was right at the first try
   std::array<int, kSteps> tried{};          // questions whose step had at least one try

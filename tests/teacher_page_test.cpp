@@ -24,9 +24,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A probe that asks a page between two documents (the teacher's page goes from the address with
+// the token to its own) fails: that is "not yet".
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
+  const auto holds = [&] {
+    try {
+      return done();
+    } catch (const std::runtime_error&) {
+      return false;
+    }
+  };
+  while (!holds()) {
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(50ms);
   }
@@ -236,12 +245,17 @@ TEST(TeacherPage, TheTokenFileGivesTheTokenAndABadOneStopsTheServer) {
   std::filesystem::remove_all(folder);
 }
 
-// The texts of the live table's first row, joined by "|"; empty while there is none.
+// The texts of the live table's first row, joined by "|"; empty while there is none, and while
+// the page goes from the address with the token to its own (it has no document to ask then).
 std::string FirstRow(DevtoolsBrowser& browser) {
-  const auto row = browser.evaluate(
-      "(() => { const row = document.querySelector('#runs tbody tr'); return row ? "
-      "[...row.cells].map(c => c.textContent).join('|') : ''; })()");
-  return row.is_string() ? std::string(row.as_string()) : std::string();
+  try {
+    const auto row = browser.evaluate(
+        "(() => { const row = document.querySelector('#runs tbody tr'); return row ? "
+        "[...row.cells].map(c => c.textContent).join('|') : ''; })()");
+    return row.is_string() ? std::string(row.as_string()) : std::string();
+  } catch (const std::runtime_error&) {
+    return std::string();
+  }
 }
 
 // The first row's stop button clicked with the teacher's answer to the question before it; false

@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(token.find(';') == std::string_view::npos, "gave a token across cookies");
 
   if (const auto name = lexomar::HostNameOf(input)) {
-    Check(!name->empty() && name->size() <= size, "gave a host name longer than its header");
+    // An IPv6 address comes back in its own spelling, which may be longer ("[::88:1]" is
+    // ::0.136.0.1); a name never grows.
+    Check(!name->empty() && (name->size() <= size || name->find(':') != std::string::npos),
+          "gave a host name longer than its header");
     Check(name->find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ/[] ") == std::string::npos,
           "gave a host name with a capital, a slash, a bracket or a blank");
     Check(lexomar::HostNameOf(*name) == name || name->find(':') != std::string::npos,

@@ -243,6 +243,9 @@ TEST(ServeRules, AHostHeaderGivesItsNameWithoutThePort) {
       {"localhost:123456", std::nullopt},
       {"evil.example/x", std::nullopt},
       {"a b", std::nullopt},
+      {"..", std::nullopt},
+      {".school.example", std::nullopt},
+      {"school..example", std::nullopt},
       {std::string(300, 'a'), std::nullopt},
   };
   for (const auto& c : cases) {

@@ -78,8 +78,13 @@ std::optional<std::string> HostNameOf(std::string_view host) {
     port = host.substr(colon + 1);
     if (!IsDigits(port)) return std::nullopt;
   }
-  if (name.ends_with('.')) name.remove_suffix(1);
-  if (name.empty() || !std::all_of(name.begin(), name.end(), IsNameCharacter)) return std::nullopt;
+  if (name.ends_with('.')) name.remove_suffix(1);  // the root's dot: "school.example."
+  // Every label of a name has a letter or digit at least: "..", ".a" or "a..b" name nothing.
+  if (name.empty() || name.front() == '.' || name.ends_with('.') ||
+      name.find("..") != std::string_view::npos ||
+      !std::all_of(name.begin(), name.end(), IsNameCharacter)) {
+    return std::nullopt;
+  }
   return Lower(name);
 }
 

@@ -60,6 +60,7 @@ TEST(TrustedProxies, ForwardedHeadersCountFromATrustedProxyAlone) {
       list += (i ? ", " : "") + std::string("10.0.0.") + std::to_string(i);
     return list;
   }();
+  const std::string tooLongHost(256, 'a');
   const std::vector<Case> cases = {
       // Not a proxy: the headers are the student's own words and change nothing.
       {"192.0.2.5", "203.0.113.9", "https", "school.example",
@@ -85,7 +86,7 @@ TEST(TrustedProxies, ForwardedHeadersCountFromATrustedProxyAlone) {
       {"127.0.0.1", "", "HTTPS", "", std::nullopt},
       {"127.0.0.1", "", "", "school.example, evil.example", std::nullopt},
       {"127.0.0.1", "", "", "school.example/path", std::nullopt},
-      {"127.0.0.1", "", "", std::string(256, 'a').c_str(), std::nullopt},
+      {"127.0.0.1", "", "", tooLongHost.c_str(), std::nullopt},
       {"127.0.0.1", longList.c_str(), "", "", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -18,16 +18,28 @@ constexpr std::string_view kStudentPageTemplate = R"PAGE(<!DOCTYPE html>
 <style>
   html, body { margin: 0; height: 100%; background: #000; color: #fff;
                font: 16px/1.4 sans-serif; overflow: hidden; }
-  #stage { position: absolute; inset: 0 0 3em 0; display: flex;
-           align-items: center; justify-content: center; }
+  body { display: flex; flex-direction: column; align-items: center; justify-content: center;
+         touch-action: manipulation; -webkit-user-select: none; user-select: none; }
+  #stage { flex: 0 0 auto; }
   #frame { position: relative; }
   #screen { display: block; image-rendering: pixelated; image-rendering: crisp-edges; }
   #cursor { position: absolute; display: none; background: #fff;
             animation: blink 0.5s steps(1) infinite alternate; }
   @keyframes blink { 50% { visibility: hidden; } }
-  #bar { position: absolute; left: 0; right: 0; bottom: 0; height: 3em; display: flex;
-         align-items: center; justify-content: center; gap: 1em; }
+  #bar { flex: 0 0 auto; min-height: 3em; display: flex; flex-wrap: wrap; align-items: center;
+         justify-content: center; gap: 1em; }
   button { font: inherit; padding: 0.2em 1em; }
+  /* On a touch screen the buttons are large enough for a finger. */
+  @media (pointer: coarse) {
+    #bar { gap: 12px; padding: 8px; }
+    #bar button { min-width: 88px; min-height: 48px; font-size: 18px; }
+  }
+  #status { min-width: 100%; text-align: center; }
+  #status:empty { display: none; }
+  /* The field that brings up a tablet's keyboard: on the page, so that a tap may focus it,
+     but not seen. */
+  #typing { position: fixed; left: 0; bottom: 0; width: 1px; height: 1px; opacity: 0;
+            border: 0; padding: 0; font-size: 16px; }
   #notice { position: absolute; inset: 0; display: none; align-items: center;
             justify-content: center; flex-direction: column; gap: 1em;
             background: rgba(0, 0, 0, 0.85); text-align: center; }
@@ -39,9 +51,13 @@ constexpr std::string_view kStudentPageTemplate = R"PAGE(<!DOCTYPE html>
   <div id="cursor"></div>
 </div></div>
 <div id="bar">
+  <button id="enter" type="button" title="The Enter key">Enter</button>
+  <button id="backspace" type="button" title="The Backspace key">Backspace</button>
   <button id="f10" type="button" title="Stops the lesson, as the F10 key does">F10</button>
   <span id="status">Connecting...</span>
 </div>
+<input id="typing" type="text" autocapitalize="characters" autocomplete="off" autocorrect="off"
+       spellcheck="false" aria-label="Type here">
 <div id="notice"><p id="notice-text"></p>
   <button id="again" type="button">Start a new run</button></div>
 <script>
@@ -70,9 +86,17 @@ let scale = 1;
 let cursorCell = null;
 let audio = null;
 
+// The 4:3 picture at the largest whole-number scale that fits beside the buttons; where not even
+// twice the size fits (a phone held upright, a page with a tablet's keyboard up), as large as
+// fits, so that it fills the width and is never cut off.
 function layout() {
-  const room = document.getElementById("stage");
-  scale = Math.max(1, Math.floor(Math.min(room.clientWidth / 320, room.clientHeight / 240)));
+  const bar = document.getElementById("bar");
+  // The part of the page not under a tablet's keyboard, where the browser says so.
+  const height = window.visualViewport ? window.visualViewport.height : window.innerHeight;
+  const fits = Math.min(window.innerWidth / 320, (height - bar.offsetHeight) / 240);
+  scale = fits >= 2 ? Math.floor(fits) : Math.max(0.25, fits);
+  // A phone's picture stands at the top, clear of the keyboard that comes up from below.
+  document.body.style.justifyContent = fits >= 2 ? "center" : "flex-start";
   canvas.style.width = 320 * scale + "px";
   canvas.style.height = 240 * scale + "px";
   placeCursor();
@@ -216,11 +240,79 @@ document.addEventListener("keydown", (event) => {
   send(name);
 });
 
-document.getElementById("f10").addEventListener("click", (event) => {
-  wakeAudio();
-  send("F10");
-  event.currentTarget.blur();
+// A tablet has no keyboard of its own: a tap on the screen is any key (but types nothing while
+// a line is typed), and every tap leaves the focus in the field, so that the device's keyboard
+// shows. Its letters, also those an input method gives, go to the drill as keys.
+const field = document.getElementById("typing");
+const kept = "#";  // what the field holds between keys, so that Backspace has something to take
+let composing = false;
+
+function focusField() {
+  if (document.activeElement !== field) field.focus({ preventScroll: true });
+  keepField();
+}
+
+function keepField() {
+  field.value = kept;
+  field.setSelectionRange(kept.length, kept.length);
+}
+
+function sendCharacter(character) {
+  if (character === " ") send("Space");
+  else if (character === "\n" || character === "\r") send("Enter");
+  else if (typeable.has(character)) send(character);
+}
+
+function takeField() {
+  const value = field.value;
+  if (value.length < kept.length) {
+    send("Backspace");
+  } else {
+    for (const character of value.startsWith(kept) ? value.slice(kept.length) : value) {
+      sendCharacter(character);
+    }
+  }
+  keepField();
+}
+
+field.addEventListener("compositionstart", () => { composing = true; });
+field.addEventListener("compositionend", () => { composing = false; takeField(); });
+field.addEventListener("input", (event) => {
+  if (!composing && !event.isComposing) takeField();
 });
+
+// A finger's tap acts as it lifts; the click a browser may send after it is passed over. A
+// mouse's click acts as a click.
+function onTap(element, act) {
+  let tappedAt = -Infinity;
+  element.addEventListener("pointerup", (event) => {
+    if (event.pointerType === "mouse") return;
+    tappedAt = performance.now();
+    act(true);
+  });
+  element.addEventListener("click", () => {
+    if (performance.now() - tappedAt > 800) act(false);
+  });
+}
+
+// A mouse click on the screen only brings the focus back: at a desk the keyboard answers.
+onTap(document.getElementById("stage"), (byTouch) => {
+  wakeAudio();
+  focusField();
+  if (byTouch && !cursorCell) send("Space");
+});
+
+for (const [id, keyName] of [["enter", "Enter"], ["backspace", "Backspace"], ["f10", "F10"]]) {
+  const button = document.getElementById(id);
+  // The focus stays in the field: the tablet's keyboard stays up.
+  button.addEventListener("pointerdown", (event) => event.preventDefault());
+  button.addEventListener("mousedown", (event) => event.preventDefault());
+  onTap(button, () => {
+    wakeAudio();
+    send(keyName);
+    focusField();
+  });
+}
 
 document.getElementById("again").addEventListener("click", () => {
   sessionStorage.removeItem(storageKey);
@@ -230,6 +322,7 @@ document.getElementById("again").addEventListener("click", () => {
 });
 
 window.addEventListener("resize", layout);
+if (window.visualViewport) window.visualViewport.addEventListener("resize", layout);
 layout();
 connect();
 </script>

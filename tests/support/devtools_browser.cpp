@@ -291,16 +291,35 @@ void DevtoolsBrowser::press(Key key) {
        {{"type", "keyUp"}, {"key", dom.key}, {"windowsVirtualKeyCode", dom.keyCode}});
 }
 
-void DevtoolsBrowser::click(const std::string& elementId) {
+std::pair<double, double> DevtoolsBrowser::middleOf(const std::string& elementId) {
   const json::value box = evaluate("(() => { const r = document.getElementById('" + elementId +
                                    "').getBoundingClientRect(); return [r.x + r.width / 2, "
                                    "r.y + r.height / 2]; })()");
-  const double x = box.as_array().at(0).to_number<double>();
-  const double y = box.as_array().at(1).to_number<double>();
+  return {box.as_array().at(0).to_number<double>(), box.as_array().at(1).to_number<double>()};
+}
+
+void DevtoolsBrowser::click(const std::string& elementId) {
+  const auto [x, y] = middleOf(elementId);
   for (const char* type : {"mousePressed", "mouseReleased"}) {
     call("Input.dispatchMouseEvent",
          {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"clickCount", 1}});
   }
+}
+
+void DevtoolsBrowser::emulateTouchScreen(int width, int height) {
+  call("Emulation.setDeviceMetricsOverride",
+       {{"width", width}, {"height", height}, {"deviceScaleFactor", 2}, {"mobile", true}});
+  call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}});
+}
+
+void DevtoolsBrowser::tap(const std::string& elementId) {
+  const auto [x, y] = middleOf(elementId);
+  call("Input.synthesizeTapGesture",
+       {{"x", x}, {"y", y}, {"duration", 50}, {"tapCount", 1}, {"gestureSourceType", "touch"}});
+}
+
+void DevtoolsBrowser::insertText(const std::string& text) {
+  call("Input.insertText", {{"text", text}});
 }
 
 std::string DevtoolsBrowser::screenshotPng() {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/key.h"
@@ -41,10 +42,20 @@ class DevtoolsBrowser {
   void reload();
   // A left click at the middle of the element with this id.
   void click(const std::string& elementId);
+
+  // From now on the page is on a touch screen of this size in CSS pixels, as a phone or a
+  // tablet shows it.
+  void emulateTouchScreen(int width, int height);
+  // A finger's tap at the middle of the element with this id.
+  void tap(const std::string& elementId);
+  // Text as a device's keyboard or an input method gives it to the focused field.
+  void insertText(const std::string& text);
   // The page as a PNG.
   std::string screenshotPng();
 
  private:
+  // The middle of the element with this id, in CSS pixels of the page.
+  std::pair<double, double> middleOf(const std::string& elementId);
   // Waits until `expression` is true in the page; throws, naming `what`, past the start limit.
   void waitUntil(const std::string& expression, const std::string& what);
   // Sends a command to the page's session and waits for its answer.

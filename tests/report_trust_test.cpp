@@ -218,10 +218,12 @@ TEST_F(ReportTrustTest, FinishedOnlyOnAWholeKnownList) {
       EXPECT_EQ(fields[kNounListColumn], expected.second) << file << " " << c.nounOptions.size();
     }
   }
-  // The text names the lists it knows, and what an unknown one means.
-  const ScriptRun text = RunLexomarCommand({"report", "--nouns", cut, folder.string()}, folder);
+  // The text names the lists it knows, and what an unknown one means. (The list is named from
+  // its own folder: a long path of a temporary folder would be cut to the 80 columns.)
+  const ScriptRun text =
+      RunLexomarCommand({"report", "--nouns", "cut.csv", folder.string()}, *drill_);
   ASSERT_EQ(text.exitStatus, 0) << text.err;
-  EXPECT_NE(text.out.find("NOUN LISTS: built-in, " + cut + "\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("NOUN LISTS: built-in, cut.csv\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("\nNO LIST: "), std::string::npos) << text.out;
   // A list with errors is named and nothing is reported.
   WriteFile(folder / "bad.csv",

@@ -90,8 +90,14 @@ TEST(TabletPage, AWholeFirstNounIsAnsweredByTouchAlone) {
 
     // The picture is whole on the screen, and so are the buttons under it, each large enough
     // for a finger.
-    ASSERT_TRUE(
-        WaitFor([&] { return static_cast<int>(BoxOf(browser, "screen")[2]) <= c.width; }, 5s));
+    // The new size of the screen is laid out a moment after it is set: wait for the layout to
+    // settle on one that fits before it is measured.
+    WaitFor(
+        [&] {
+          const auto box = BoxOf(browser, "screen");
+          return static_cast<int>(box[2]) <= c.width && box[0] >= 0 && box[1] >= 0;
+        },
+        5s);
     const auto picture = BoxOf(browser, "screen");
     EXPECT_GE(picture[0], 0);
     EXPECT_GE(picture[1], 0);

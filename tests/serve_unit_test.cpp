@@ -54,13 +54,13 @@ std::string ValueOf(const std::string& text, const std::string& name) {
 }
 
 // The command line systemd makes of ExecStart: ${NAME} one word, $NAME split at blanks.
-std::vector<std::string> CommandOf(const std::string& execStart, const fs::path& stateDirectory,
-                                   const std::string& options) {
+std::vector<std::string> CommandOf(const std::string& execStart, const fs::path& program,
+                                   const fs::path& stateDirectory, const std::string& options) {
   std::vector<std::string> words;
   std::istringstream parts(execStart);
   for (std::string word; parts >> word;) {
     if (word == "/usr/bin/lexomar") {
-      words.push_back(LEXOMAR_BINARY);
+      words.push_back(program.string());
     } else if (word == "${STATE_DIRECTORY}") {
       words.push_back(stateDirectory.string());
     } else if (word == "$LEXOMAR_SERVE_OPTIONS") {
@@ -111,7 +111,15 @@ TEST(ServeUnit, TheUnitsCommandServesARunAndKeepsItsScoresAndTokenInTheStateDire
   }
   ASSERT_EQ(::chown(state.c_str(), kNobody, kNogroup), 0);
   fs::permissions(state, fs::perms::owner_all);
-  const std::vector<std::string> command = CommandOf(ValueOf(unit, "ExecStart"), state, options);
+  // The service's user may not reach the build folder (a checkout in a folder of mode 0700):
+  // it runs a copy of the program beside its state directory, as it would run /usr/bin/lexomar.
+  const fs::path program = FreshFolder("serve-unit-program") / "lexomar";
+  fs::copy_file(LEXOMAR_BINARY, program);
+  fs::permissions(program.parent_path(), fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(program, fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  const std::vector<std::string> command =
+      CommandOf(ValueOf(unit, "ExecStart"), program, state, options);
   const auto asNobody = [] {
     // The user of a service: no groups, no home, no way back to root.
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {

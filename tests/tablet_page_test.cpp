@@ -42,6 +42,16 @@ std::vector<double> BoxOf(DevtoolsBrowser& browser, const std::string& id) {
   return numbers;
 }
 
+// The same on the page rather than in the view: where the device has scrolled the page (to
+// show the focused typing field, say), the picture still stands whole on it.
+std::vector<double> PageBoxOf(DevtoolsBrowser& browser, const std::string& id) {
+  std::vector<double> box = BoxOf(browser, id);
+  const auto scroll = browser.evaluate("[window.scrollX, window.scrollY]");
+  box[0] += Number(scroll.as_array()[0]);
+  box[1] += Number(scroll.as_array()[1]);
+  return box;
+}
+
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
   while (!done()) {
@@ -94,11 +104,11 @@ TEST(TabletPage, AWholeFirstNounIsAnsweredByTouchAlone) {
     // settle on one that fits before it is measured.
     WaitFor(
         [&] {
-          const auto box = BoxOf(browser, "screen");
+          const auto box = PageBoxOf(browser, "screen");
           return static_cast<int>(box[2]) <= c.width && box[0] >= 0 && box[1] >= 0;
         },
         5s);
-    const auto picture = BoxOf(browser, "screen");
+    const auto picture = PageBoxOf(browser, "screen");
     EXPECT_GE(picture[0], 0);
     EXPECT_GE(picture[1], 0);
     EXPECT_LE(picture[0] + picture[2], c.width + 0.5);

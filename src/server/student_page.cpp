@@ -18,7 +18,7 @@ constexpr std::string_view kStudentPageTemplate = R"PAGE(<!DOCTYPE html>
 <style>
   html, body { margin: 0; height: 100%; background: #000; color: #fff;
                font: 16px/1.4 sans-serif; overflow: hidden; }
-  body { display: flex; flex-direction: column; align-items: center; justify-content: center;
+  body { display: flex; flex-direction: column; align-items: center; justify-content: safe center;
          touch-action: manipulation; -webkit-user-select: none; user-select: none; }
   #stage { flex: 0 0 auto; }
   #frame { position: relative; }
@@ -96,7 +96,9 @@ function layout() {
   const fits = Math.min(window.innerWidth / 320, (height - bar.offsetHeight) / 240);
   scale = fits >= 2 ? Math.floor(fits) : Math.max(0.25, fits);
   // A phone's picture stands at the top, clear of the keyboard that comes up from below.
-  document.body.style.justifyContent = fits >= 2 ? "center" : "flex-start";
+  // "safe": should the buttons grow after this (a touch screen's larger ones), the page keeps
+  // its top on the screen rather than centring the picture above it.
+  document.body.style.justifyContent = fits >= 2 ? "safe center" : "flex-start";
   canvas.style.width = 320 * scale + "px";
   canvas.style.height = 240 * scale + "px";
   placeCursor();
@@ -323,6 +325,9 @@ document.getElementById("again").addEventListener("click", () => {
 
 window.addEventListener("resize", layout);
 if (window.visualViewport) window.visualViewport.addEventListener("resize", layout);
+// The buttons' row may change its height after a layout (a touch screen's larger buttons):
+// the picture is fitted again to what is left.
+if (window.ResizeObserver) new ResizeObserver(layout).observe(document.getElementById("bar"));
 layout();
 connect();
 </script>

@@ -126,6 +126,13 @@ void DrillRun::readNext() {
   channel_.async_read_some(
       boost::asio::buffer(inbox_),
       [self = shared_from_this()](const boost::system::error_code& error, std::size_t size) {
+        // A run that ends with keys it never read leaves a reset on the channel, and the kernel
+        // reports it ahead of what the run wrote last (its progress after the save): the reset
+        // is told once, and the reading goes on to the end of what is there.
+        if (error == boost::asio::error::connection_reset) {
+          self->readNext();
+          return;
+        }
         if (error || size == 0) {
           self->channelOpen_ = false;
           self->finishIfOver();

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/browser/browser_channel.h"
+#include "channel/browser_channel.h"
 #include "server/host_names.h"
 #include "server/teacher_gate.h"
 #include "server/teacher_routes.h"

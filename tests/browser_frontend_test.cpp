@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/browser/browser_channel.h"
+#include "channel/browser_channel.h"
 #include "console/console.h"
 #include "console/console_exit.h"
 #include "support/frame_screen.h"

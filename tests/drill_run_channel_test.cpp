@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/browser/browser_channel.h"
+#include "channel/browser_channel.h"
 #include "server/drill_run.h"
 #include "support/script_run.h"
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/browser/browser_channel.h"
+#include "channel/browser_channel.h"
 #include "console/key_names.h"
 #include "server/host_names.h"
 #include "server/key_message.h"
@@ -196,9 +196,9 @@ TEST(ServeRules, TheCommandLineHasSafeDefaultsAndRefusesWhatItCannotUse) {
   EXPECT_EQ(options.keep, std::chrono::minutes(10));
   EXPECT_EQ(options.requestTime, std::chrono::seconds(10));
 
-  const auto chosen = ParseServeOptions({"--listen", "0.0.0.0:9000", "--folder", "/tmp",
-                                         "--max-sessions", "3", "--keep", "5", "--request-time",
-                                         "2"});
+  const auto chosen =
+      ParseServeOptions({"--listen", "0.0.0.0:9000", "--folder", "/tmp", "--max-sessions", "3",
+                         "--keep", "5", "--request-time", "2"});
   ASSERT_TRUE(std::holds_alternative<ServeOptions>(chosen));
   EXPECT_EQ(std::get<ServeOptions>(chosen).address, "0.0.0.0");
   EXPECT_EQ(std::get<ServeOptions>(chosen).port, 9000);
@@ -309,8 +309,8 @@ TEST(ServeRules, TheListenAddressMayBeIPv6InBracketsOrAName) {
     EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions({"--listen", refused})))
         << refused;
   }
-  const auto named = ParseServeOptions(
-      {"--public-name", "Lexomar.School.Example", "--public-name", "192.0.2.7"});
+  const auto named =
+      ParseServeOptions({"--public-name", "Lexomar.School.Example", "--public-name", "192.0.2.7"});
   ASSERT_TRUE(std::holds_alternative<ServeOptions>(named));
   EXPECT_EQ(std::get<ServeOptions>(named).publicNames,
             (std::vector<std::string>{"lexomar.school.example", "192.0.2.7"}));

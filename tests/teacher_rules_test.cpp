@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/browser/browser_channel.h"
+#include "channel/browser_channel.h"
 #include "server/teacher_desk.h"
 #include "server/teacher_gate.h"
 #include "server/teacher_routes.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/browser/browser_channel.h"
+#include "channel/browser_channel.h"
 #include "console/key.h"
 #include "console/run_progress.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "console/browser/browser_channel.h"
+#include "channel/browser_channel.h"
 #include "console/frontend.h"
 #include "console/realtime_clock.h"
 #include "console/screen_store.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/browser/browser_channel.h"
+#include "channel/browser_channel.h"
 
 #include <algorithm>
 #include <charconv>

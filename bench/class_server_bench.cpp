@@ -7,8 +7,6 @@
 // of all runs and the server together while every student waits at a prompt.
 //
 //   class_server_bench [STUDENTS]
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,18 +23,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/key_names.h"
 #include "data/noun_table.h"
-#include "support/child_process.h"
+#include "support/bench_server.h"
 #include "support/frame_screen.h"
+#include "support/process_figures.h"
 
 namespace {
 
@@ -47,6 +43,9 @@ using asio::awaitable;
 using asio::use_awaitable;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::MemoryKb;
+using lexomar::bench::Percentile;
+using lexomar::bench::ProcessorSeconds;
 
 constexpr double kIdleSeconds = 5.0;
 constexpr int kNouns = 2;
@@ -173,62 +172,17 @@ class Student {
   bool done_ = false;
 };
 
-std::vector<pid_t> Children(pid_t parent) {
-  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                         "/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
-  return pids;
-}
-
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  double nanoseconds = 0;
-  schedstat >> nanoseconds;
-  return nanoseconds / 1e9;
-}
-
-// A field of /proc/PID/smaps_rollup in kB: "Rss:" or "Pss:".
-long MemoryKb(pid_t pid, const std::string& field) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  for (std::string line; std::getline(rollup, line);) {
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
-  }
-  return 0;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int students = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("lexomar-class-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  lexomar::test::ChildOptions options;
-  options.arguments = {LEXOMAR_BINARY, "serve", "--listen", "127.0.0.1:0", "--folder",
-                       folder.string(), "--max-sessions", std::to_string(students + 10),
-                       // Every student comes from the loopback: one address.
-                       "--max-per-address", std::to_string(2 * students + 10)};
-  options.input = lexomar::test::ChildStream::kNull;
-  options.error = lexomar::test::ChildStream::kInherit;
-  lexomar::test::ChildProcess server(options);
-  std::string line;
-  for (char c = 0; line.find('\n') == std::string::npos && ::read(server.output(), &c, 1) == 1;) {
-    line += c;
-  }
-  const auto colon = line.rfind(':');
-  if (colon == std::string::npos) {
-    std::fprintf(stderr, "class_server_bench: the server printed no address\n");
-    return 1;
-  }
-  const auto port = static_cast<unsigned short>(std::atoi(line.c_str() + colon + 1));
+  const auto server = lexomar::bench::BenchServer::Start(
+      "class_server_bench",
+      {.arguments = {"--max-sessions", std::to_string(students + 10),
+                     // Every student comes from the loopback: one address.
+                     "--max-per-address", std::to_string(2 * students + 10)}});
+  if (!server) return 1;
+  const unsigned short port = server->port();
 
   lexomar::NounTable nouns;
   lexomar::LoadNounTable(nouns);
@@ -246,15 +200,13 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(100ms);
   }
   const double lessonSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const std::vector<pid_t> runs = Children(server.pid());
+  const std::vector<pid_t> runs = server->runs();
   // Every student now waits at the score list's prompt.
   std::this_thread::sleep_for(1s);
-  double processorBefore = ProcessorSeconds(server.pid());
-  for (pid_t run : runs) processorBefore += ProcessorSeconds(run);
+  const double processorBefore = ProcessorSeconds(server->pid()) + ProcessorSeconds(runs);
   const auto idleStart = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
-  double processorAfter = ProcessorSeconds(server.pid());
-  for (pid_t run : runs) processorAfter += ProcessorSeconds(run);
+  const double processorAfter = ProcessorSeconds(server->pid()) + ProcessorSeconds(runs);
   const double idleWall = std::chrono::duration<double>(Clock::now() - idleStart).count();
   long pss = 0;
   long rss = 0;
@@ -263,13 +215,10 @@ int main(int argc, char** argv) {
     rss += MemoryKb(run, "Rss:");
   }
 
-  server.signal(SIGTERM);
-  const auto status = server.waitFor(30s);
+  const auto status = server->stop();
   io.stop();
   network.join();
-  std::size_t saved = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++saved;
-  std::filesystem::remove_all(folder);
+  const std::size_t saved = server->filesInFolder();
 
   std::printf("class_server_bench: %d students, %d failed, lesson part done in %.1f s\n", students,
               results.failed.load(), lessonSeconds);

@@ -10,7 +10,6 @@
 //
 //   class_soak_bench [SECONDS [STUDENTS]]   (default 1800 seconds, 100 students)
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <boost/asio/co_spawn.hpp>
@@ -28,7 +27,6 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,8 +36,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/bench_server.h"
 #include "support/frame_screen.h"
+#include "support/process_figures.h"
 
 namespace {
 
@@ -50,6 +49,7 @@ using asio::awaitable;
 using asio::use_awaitable;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::MemoryKb;
 
 constexpr int kKeepSeconds = 3;
 using Socket = websocket::stream<beast::tcp_stream>;
@@ -260,22 +260,6 @@ awaitable<void> Teacher(asio::io_context& io, Shared& shared, std::string token)
   }
 }
 
-std::vector<pid_t> Children(pid_t parent) {
-  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                         "/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
-  return pids;
-}
-
-long RssKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return 0;
-}
-
 // What each open descriptor of the process is, by number.
 std::map<std::string, std::string> OpenDescriptors(pid_t pid) {
   std::map<std::string, std::string> open;
@@ -293,43 +277,21 @@ std::map<std::string, std::string> OpenDescriptors(pid_t pid) {
 int main(int argc, char** argv) {
   const long seconds = argc > 1 ? std::max(10L, std::atol(argv[1])) : 1800;
   const int students = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("lexomar-soak-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  lexomar::test::ChildOptions options;
-  options.arguments = {LEXOMAR_BINARY,
-                       "serve",
-                       "--listen",
-                       "127.0.0.1:0",
-                       "--folder",
-                       folder.string(),
-                       "--max-sessions",
-                       std::to_string(students * 2 + 10),
-                       "--max-per-address",
-                       std::to_string(students * 3 + 10),
-                       "--keep",
-                       std::to_string(kKeepSeconds)};
-  options.input = lexomar::test::ChildStream::kNull;
-  options.error = lexomar::test::ChildStream::kInherit;
-  lexomar::test::ChildProcess server(options);
-  std::string printed;
-  while (std::count(printed.begin(), printed.end(), '\n') < 2) {
-    char c = 0;
-    if (::read(server.output(), &c, 1) != 1) break;
-    printed += c;
-  }
-  const auto colon = printed.rfind(':', printed.find('\n'));
-  const auto mark = printed.find("#token=");
-  if (colon == std::string::npos || mark == std::string::npos) {
-    std::fprintf(stderr, "class_soak_bench: the server printed no addresses\n");
+  const auto server = lexomar::bench::BenchServer::Start(
+      "class_soak_bench",
+      {.arguments = {"--max-sessions", std::to_string(students * 2 + 10), "--max-per-address",
+                     std::to_string(students * 3 + 10), "--keep", std::to_string(kKeepSeconds)}});
+  if (!server) return 1;
+  if (server->teacherToken().empty()) {
+    std::fprintf(stderr, "class_soak_bench: the server printed no teacher's address\n");
     return 1;
   }
   Shared shared;
-  shared.port = static_cast<unsigned short>(std::atoi(printed.c_str() + colon + 1));
-  const std::string token = printed.substr(mark + 7, printed.find('\n', mark) - mark - 7);
-  const pid_t serverPid = server.pid();
+  shared.port = server->port();
+  const std::string token = server->teacherToken();
+  const pid_t serverPid = server->pid();
   std::this_thread::sleep_for(200ms);
-  const long rssStart = RssKb(serverPid);
+  const long rssStart = MemoryKb(serverPid, "Rss:");
   const auto descriptorsStart = OpenDescriptors(serverPid);
 
   const auto start = Clock::now();
@@ -349,8 +311,8 @@ int main(int argc, char** argv) {
   long rssMost = rssStart;
   while (Clock::now() < shared.until) {
     std::this_thread::sleep_for(10s);
-    rssMost = std::max(rssMost, RssKb(serverPid));
-    const auto runs = Children(serverPid);
+    rssMost = std::max(rssMost, MemoryKb(serverPid, "Rss:"));
+    const auto runs = server->runs();
     if (runs.empty()) continue;
     ::kill(runs[random() % runs.size()], SIGTERM);
     ++signalled;
@@ -359,11 +321,11 @@ int main(int argc, char** argv) {
   const auto finishBy = Clock::now() + 60s;
   while (Clock::now() < finishBy && io.stopped() == false) {
     std::this_thread::sleep_for(500ms);
-    if (Children(serverPid).empty()) break;
+    if (server->runs().empty()) break;
   }
   std::this_thread::sleep_for(std::chrono::seconds(kKeepSeconds + 2));
-  const long rssEnd = RssKb(serverPid);
-  const auto leftover = Children(serverPid);
+  const long rssEnd = MemoryKb(serverPid, "Rss:");
+  const auto leftover = server->runs();
   io.stop();
   network.join();
   clients.clear();
@@ -374,12 +336,11 @@ int main(int argc, char** argv) {
   }
   std::this_thread::sleep_for(3s);  // the server notices the closed connections, lingers done
   const auto descriptorsEnd = OpenDescriptors(serverPid);
-  server.signal(SIGTERM);
-  const auto status = server.waitFor(30s);
+  const auto status = server->stop();
 
   int lost = 0;
   for (const std::string& file : shared.expectedFiles) {
-    if (!std::filesystem::exists(folder / file)) ++lost;
+    if (!std::filesystem::exists(server->folder() / file)) ++lost;
   }
   const double ran = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf(
@@ -399,6 +360,5 @@ int main(int argc, char** argv) {
       std::printf("    new: %s %s\n", number.c_str(), what.c_str());
   }
   std::printf("  server's exit status on SIGTERM: %d\n", status.value_or(-1));
-  std::filesystem::remove_all(folder);
   return lost == 0 && leftover.empty() ? 0 : 1;
 }

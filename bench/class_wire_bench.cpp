@@ -9,8 +9,6 @@
 // class, and the server's memory per connection.
 //
 //   class_wire_bench [STUDENTS]
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,8 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,9 +32,10 @@
 #include <vector>
 
 #include "data/noun_table.h"
-#include "support/child_process.h"
+#include "support/bench_server.h"
 #include "support/delay_proxy.h"
 #include "support/frame_screen.h"
+#include "support/process_figures.h"
 
 namespace {
 
@@ -49,6 +46,8 @@ using asio::awaitable;
 using asio::use_awaitable;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::Median;
+using lexomar::bench::MemoryKb;
 
 constexpr int kNouns = 2;
 constexpr auto kTypingGap = 120ms;
@@ -235,45 +234,15 @@ class Student {
   std::uint64_t raw_ = 0;
 };
 
-// A field of /proc/PID/smaps_rollup in kB: "Rss:" or "Pss:".
-long MemoryKb(pid_t pid, const std::string& field) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  for (std::string line; std::getline(rollup, line);) {
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
-  }
-  return 0;
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // One class at a server of its own; false if a student failed.
 bool PlayClass(int students, bool deflate) {
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("lexomar-wire-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  lexomar::test::ChildOptions options;
-  options.arguments = {LEXOMAR_BINARY, "serve", "--listen", "127.0.0.1:0", "--folder",
-                       folder.string(), "--max-sessions", std::to_string(students + 10),
-                       // Every student comes from the loopback: one address.
-                       "--max-per-address", std::to_string(2 * students + 10)};
-  options.input = lexomar::test::ChildStream::kNull;
-  options.error = lexomar::test::ChildStream::kInherit;
-  lexomar::test::ChildProcess server(options);
-  std::string line;
-  for (char c = 0; line.find('\n') == std::string::npos && ::read(server.output(), &c, 1) == 1;) {
-    line += c;
-  }
-  const auto colon = line.rfind(':');
-  if (colon == std::string::npos) {
-    std::fprintf(stderr, "class_wire_bench: the server printed no address\n");
-    return false;
-  }
-  const auto port = static_cast<unsigned short>(std::atoi(line.c_str() + colon + 1));
-  const long serverRssBefore = MemoryKb(server.pid(), "Rss:");
+  const auto server = lexomar::bench::BenchServer::Start(
+      "class_wire_bench", {.arguments = {"--max-sessions", std::to_string(students + 10),
+                                         // Every student comes from the loopback: one address.
+                                         "--max-per-address", std::to_string(2 * students + 10)}});
+  if (!server) return false;
+  const unsigned short port = server->port();
+  const long serverRssBefore = MemoryKb(server->pid(), "Rss:");
 
   lexomar::NounTable nouns;
   lexomar::LoadNounTable(nouns);
@@ -289,13 +258,11 @@ bool PlayClass(int students, bool deflate) {
   while (results.waiting + results.failed < students && Clock::now() - start < 300s) {
     std::this_thread::sleep_for(100ms);
   }
-  const long serverRssAfter = MemoryKb(server.pid(), "Rss:");
-  server.signal(SIGTERM);
-  server.waitFor(30s);
+  const long serverRssAfter = MemoryKb(server->pid(), "Rss:");
+  server->stop();
   io.stop();
   network.join();
   clients.clear();
-  std::filesystem::remove_all(folder);
 
   std::vector<double> markerMedian;
   std::vector<double> markerLargest;

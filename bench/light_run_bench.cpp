@@ -6,7 +6,6 @@
 // first frame, the run process's own start included) and the shared libraries it has mapped.
 //
 //   light_run_bench [runs]    (default 15 of each)
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,13 +17,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/bench_server.h"
 #include "support/child_process.h"
 
 namespace {
@@ -101,38 +100,15 @@ Figures Headless(int runs) {
   return figures;
 }
 
-std::vector<pid_t> Children(pid_t parent) {
-  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                         "/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
-  return pids;
-}
-
 Figures Browser(int runs) {
   Figures figures;
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("lexomar-light-run-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  lexomar::test::ChildProcess server(lexomar::test::ChildOptions{
-      .arguments = {LEXOMAR_BINARY, "serve", "--listen", "127.0.0.1:0", "--folder",
-                    folder.string()},
-      .input = lexomar::test::ChildStream::kNull,
-      .error = lexomar::test::ChildStream::kNull});
-  std::string line;
-  for (char c = 0; line.find('\n') == std::string::npos && ::read(server.output(), &c, 1) == 1;) {
-    line += c;
-  }
-  const auto colon = line.rfind(':');
-  if (colon == std::string::npos) {
-    std::fprintf(stderr, "light_run_bench: the server printed no address\n");
-    return figures;
-  }
-  const std::string port = std::to_string(std::atoi(line.c_str() + colon + 1));
+  const auto server = lexomar::bench::BenchServer::Start("light_run_bench", {.showLog = false});
+  if (!server) return figures;
+  const std::string port = std::to_string(server->port());
   asio::io_context io;
   for (int run = 0; run < runs; ++run) {
     try {
-      const std::vector<pid_t> before = Children(server.pid());
+      const std::vector<pid_t> before = server->runs();
       websocket::stream<asio::ip::tcp::socket> socket(io);
       const auto start = Clock::now();
       asio::connect(socket.next_layer(), asio::ip::tcp::resolver(io).resolve("127.0.0.1", port));
@@ -147,7 +123,7 @@ Figures Browser(int runs) {
       } while (socket.got_text());
       figures.startMs.push_back(MillisecondsSince(start));
       // The run of this page: the server's one new child.
-      for (pid_t pid : Children(server.pid())) {
+      for (pid_t pid : server->runs()) {
         if (std::find(before.begin(), before.end(), pid) != before.end()) continue;
         for (const std::string& library : MappedLibraries(pid)) figures.libraries.insert(library);
       }
@@ -156,9 +132,7 @@ Figures Browser(int runs) {
       std::fprintf(stderr, "light_run_bench: browser run %d: %s\n", run, failure.what());
     }
   }
-  server.signal(SIGTERM);
-  server.waitFor(30s);
-  std::filesystem::remove_all(folder);
+  server->stop();
   return figures;
 }
 

@@ -11,9 +11,8 @@
 // files. Each phase has a time limit, so the bench ends however the server fares.
 //
 //   school_bench [STUDENTS...]
-#include <sys/resource.h>
 #include <signal.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,15 +31,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "data/noun_table.h"
-#include "support/child_process.h"
+#include "support/bench_server.h"
 #include "support/frame_screen.h"
+#include "support/process_figures.h"
 
 namespace {
 
@@ -51,6 +50,9 @@ using asio::awaitable;
 using asio::use_awaitable;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::MemoryKb;
+using lexomar::bench::Percentile;
+using lexomar::bench::ProcessorSeconds;
 
 constexpr auto kTypingGap = 120ms;
 constexpr auto kMeasureTime = 5s;
@@ -214,36 +216,6 @@ class Student {
   bool waiting_ = false;
 };
 
-std::vector<pid_t> Children(pid_t parent) {
-  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                         "/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
-  return pids;
-}
-
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  double nanoseconds = 0;
-  schedstat >> nanoseconds;
-  return nanoseconds / 1e9;
-}
-
-double ProcessorSeconds(const std::vector<pid_t>& pids) {
-  double seconds = 0;
-  for (pid_t pid : pids) seconds += ProcessorSeconds(pid);
-  return seconds;
-}
-
-// The "Pss:" of /proc/PID/smaps_rollup in kB.
-long PssKb(pid_t pid) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  for (std::string line; std::getline(rollup, line);) {
-    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
-  }
-  return 0;
-}
-
 std::size_t Descriptors(pid_t pid) {
   std::error_code error;
   std::size_t count = 0;
@@ -252,13 +224,6 @@ std::size_t Descriptors(pid_t pid) {
     ++count;
   }
   return count;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
 }
 
 // Waits until `count` students have reached the phase, or some failed, or the limit passed.
@@ -293,28 +258,12 @@ Load Measure(pid_t server, const std::vector<pid_t>& runs, const Shared& shared)
 
 // One school of `students`; false if a student failed or a phase ran out of time.
 bool School(int students, const lexomar::NounTable& nouns) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("lexomar-school-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  lexomar::test::ChildOptions options;
-  options.arguments = {LEXOMAR_BINARY,   "serve",
-                       "--listen",       "127.0.0.1:0",
-                       "--folder",       folder.string(),
-                       "--max-sessions", std::to_string(students + 10),
-                       "--max-connections", std::to_string(2 * students + 10)};
-  options.input = lexomar::test::ChildStream::kNull;
-  options.error = lexomar::test::ChildStream::kNull;  // its log: a line a run
-  lexomar::test::ChildProcess server(options);
-  std::string line;
-  for (char c = 0; line.find('\n') == std::string::npos && ::read(server.output(), &c, 1) == 1;) {
-    line += c;
-  }
-  const auto colon = line.rfind(':');
-  if (colon == std::string::npos) {
-    std::fprintf(stderr, "school_bench: the server printed no address\n");
-    return false;
-  }
-  const auto port = static_cast<unsigned short>(std::atoi(line.c_str() + colon + 1));
+  const auto server = lexomar::bench::BenchServer::Start(
+      "school_bench", {.arguments = {"--max-sessions", std::to_string(students + 10),
+                                     "--max-connections", std::to_string(2 * students + 10)},
+                       .showLog = false});  // its log: a line a run
+  if (!server) return false;
+  const unsigned short port = server->port();
 
   Shared shared;
   asio::io_context io;
@@ -328,7 +277,7 @@ bool School(int students, const lexomar::NounTable& nouns) {
   for (int i = 0; i < kClientThreads; ++i) network.emplace_back([&io] { io.run(); });
 
   bool whole = AllReached(shared, students);
-  const std::vector<pid_t> runs = Children(server.pid());
+  const std::vector<pid_t> runs = server->runs();
   Load moving;
   Load resting;
   long runsPss = 0;
@@ -339,31 +288,28 @@ bool School(int students, const lexomar::NounTable& nouns) {
     whole = AllReached(shared, students);
   }
   if (whole) {
-    moving = Measure(server.pid(), runs, shared);
+    moving = Measure(server->pid(), runs, shared);
     shared.reached = 0;
     shared.phase = kAnswering;
     whole = AllReached(shared, students);
   }
   if (whole) {
     std::this_thread::sleep_for(1s);  // the last frames of the choices are out
-    resting = Measure(server.pid(), runs, shared);
+    resting = Measure(server->pid(), runs, shared);
     for (pid_t run : runs) {
-      runsPss += PssKb(run);
+      runsPss += MemoryKb(run, "Pss:");
       runDescriptors = std::max(runDescriptors, Descriptors(run));
     }
   }
-  const long serverPss = PssKb(server.pid());
-  const std::size_t serverDescriptors = Descriptors(server.pid());
+  const long serverPss = MemoryKb(server->pid(), "Pss:");
+  const std::size_t serverDescriptors = Descriptors(server->pid());
 
   const auto stopStart = Clock::now();
-  server.signal(SIGTERM);
-  const auto status = server.waitFor(60s);
+  const auto status = server->stop(60s);
   const double stopSeconds = std::chrono::duration<double>(Clock::now() - stopStart).count();
   io.stop();
   for (std::thread& thread : network) thread.join();
-  std::size_t saved = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++saved;
-  std::filesystem::remove_all(folder);
+  const std::size_t saved = server->filesInFolder();
 
   std::printf("school_bench: %d students, %d failed%s\n", students, shared.failed.load(),
               whole ? "" : ", not every phase reached in time");

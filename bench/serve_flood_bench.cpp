@@ -11,7 +11,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,39 +24,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/bench_server.h"
+#include "support/process_figures.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::ProcessorSeconds;
 
 constexpr auto kMeasureTime = 5s;
 constexpr auto kStudentLimit = 60s;
 constexpr int kPerAddress = 8;
-
-// The processor seconds `pid` has used, user and system.
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long ticks = 0;
-  for (int number = 3; fields >> field && number <= 15; ++number) {
-    if (number == 14 || number == 15) ticks += std::stol(field);
-  }
-  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // A connection from `from` to the server that sends nothing; -1 if it could not be made.
 int IdleConnection(const std::string& from, unsigned short port) {
@@ -141,84 +123,62 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("lexomar-flood-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  int status = 0;
-  {
-    lexomar::test::ChildOptions options;
-    options.arguments = {LEXOMAR_BINARY, "serve", "--listen", "127.0.0.1:0", "--folder",
-                         folder.string(), "--quiet"};
-    options.setup = [openFiles] {
-      const rlimit limit{openFiles, openFiles};
-      setrlimit(RLIMIT_NOFILE, &limit);
-    };
-    options.input = lexomar::test::ChildStream::kNull;
-    options.error = lexomar::test::ChildStream::kNull;
-    lexomar::test::ChildProcess server(options);
-    std::string line;
-    for (char c = 0; line.find('\n') == std::string::npos && ::read(server.output(), &c, 1) == 1;) {
-      line += c;
-    }
-    const auto colon = line.rfind(':');
-    if (colon == std::string::npos) {
-      std::fprintf(stderr, "serve_flood_bench: the server printed no address\n");
-      std::filesystem::remove_all(folder);
-      return 1;
-    }
-    const auto port = static_cast<unsigned short>(std::atoi(line.c_str() + colon + 1));
-
-    const auto floodStart = Clock::now();
-    std::vector<int> flood;
-    int refused = 0;
-    for (int i = 0; i < connections; ++i) {
-      const int address = i / kPerAddress;
-      const std::string from = "127.0." + std::to_string(1 + address / 250) + "." +
-                               std::to_string(1 + address % 250);
-      const int socket = IdleConnection(from, port);
-      if (socket < 0) {
-        ++refused;
-      } else {
-        flood.push_back(socket);
-      }
-    }
-    const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
-
-    const double before = ProcessorSeconds(server.pid());
-    const auto measureStart = Clock::now();
-    std::this_thread::sleep_for(kMeasureTime);
-    const double wall = std::chrono::duration<double>(Clock::now() - measureStart).count();
-    const double share = 100.0 * (ProcessorSeconds(server.pid()) - before) / wall;
-
-    // The student tries as a reloading page does, while the flood's connections stay open.
-    bool gotIn = false;
-    while (!gotIn && Clock::now() - floodStart < kStudentLimit) {
-      gotIn = PageAnswers(port, 1000ms);
-      if (!gotIn) std::this_thread::sleep_for(100ms);
-    }
-    const double waited = std::chrono::duration<double>(Clock::now() - floodStart).count();
-    const bool runShown = gotIn && SessionStarts(port);
-
-    std::printf("idle connections opened: %d from %d addresses in %.2f s (%d not made)\n",
-                static_cast<int>(flood.size()), (connections + kPerAddress - 1) / kPerAddress,
-                floodSeconds, refused);
-    std::printf("server's open-files limit: %lu\n", static_cast<unsigned long>(openFiles));
-    std::printf("server while flooded: %.2f %% of one core over %.1f s (goal: under 5 %%)\n",
-                share, wall);
-    if (gotIn) {
-      std::printf("a student's page answered %.2f s after the flood began (goal: within the "
-                  "request time, 10 s); its run %s\n",
-                  waited, runShown ? "started" : "did NOT start");
+  lexomar::bench::BenchServerOptions options{.arguments = {"--quiet"}, .showLog = false};
+  options.setup = [openFiles] {
+    const rlimit limit{openFiles, openFiles};
+    setrlimit(RLIMIT_NOFILE, &limit);
+  };
+  const auto server = lexomar::bench::BenchServer::Start("serve_flood_bench", options);
+  if (!server) return 1;
+  const unsigned short port = server->port();
+  const auto floodStart = Clock::now();
+  std::vector<int> flood;
+  int refused = 0;
+  for (int i = 0; i < connections; ++i) {
+    const int address = i / kPerAddress;
+    const std::string from =
+        "127.0." + std::to_string(1 + address / 250) + "." + std::to_string(1 + address % 250);
+    const int socket = IdleConnection(from, port);
+    if (socket < 0) {
+      ++refused;
     } else {
-      std::printf("a student's page did NOT answer within %.0f s\n",
-                  std::chrono::duration<double>(kStudentLimit).count());
+      flood.push_back(socket);
     }
-    for (const int socket : flood) ::close(socket);
-    server.signal(SIGTERM);
-    const auto ended = server.waitFor(30s);
-    if (!ended) std::fprintf(stderr, "serve_flood_bench: the server did not end\n");
-    status = gotIn && runShown && ended ? 0 : 1;
   }
-  std::filesystem::remove_all(folder);
-  return status;
+  const double floodSeconds = std::chrono::duration<double>(Clock::now() - floodStart).count();
+
+  const double before = ProcessorSeconds(server->pid());
+  const auto measureStart = Clock::now();
+  std::this_thread::sleep_for(kMeasureTime);
+  const double wall = std::chrono::duration<double>(Clock::now() - measureStart).count();
+  const double share = 100.0 * (ProcessorSeconds(server->pid()) - before) / wall;
+
+  // The student tries as a reloading page does, while the flood's connections stay open.
+  bool gotIn = false;
+  while (!gotIn && Clock::now() - floodStart < kStudentLimit) {
+    gotIn = PageAnswers(port, 1000ms);
+    if (!gotIn) std::this_thread::sleep_for(100ms);
+  }
+  const double waited = std::chrono::duration<double>(Clock::now() - floodStart).count();
+  const bool runShown = gotIn && SessionStarts(port);
+
+  std::printf("idle connections opened: %d from %d addresses in %.2f s (%d not made)\n",
+              static_cast<int>(flood.size()), (connections + kPerAddress - 1) / kPerAddress,
+              floodSeconds, refused);
+  std::printf("server's open-files limit: %lu\n", static_cast<unsigned long>(openFiles));
+  std::printf("server while flooded: %.2f %% of one core over %.1f s (goal: under 5 %%)\n", share,
+              wall);
+  if (gotIn) {
+    std::printf(
+        "a student's page answered %.2f s after the flood began (goal: within the "
+        "request time, 10 s); its run %s\n",
+        waited, runShown ? "started" : "did NOT start");
+  } else {
+    std::printf("a student's page did NOT answer within %.0f s\n",
+                std::chrono::duration<double>(kStudentLimit).count());
+  }
+  for (const int socket : flood) ::close(socket);
+  const auto ended = server->stop();
+  if (!ended) std::fprintf(stderr, "serve_flood_bench: the server did not end\n");
+  return gotIn && runShown && ended ? 0 : 1;
 }

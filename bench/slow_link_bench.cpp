@@ -10,23 +10,21 @@
 // (the label that rises from the place chosen) or to the bell of a wrong choice.
 //
 //   slow_link_bench [CHOICES]
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "data/noun_table.h"
 #include "lesson/choice_routines.h"
-#include "support/child_process.h"
+#include "support/bench_server.h"
 #include "support/delay_proxy.h"
 #include "support/frame_screen.h"
+#include "support/process_figures.h"
 #include "support/protocol_client.h"
 #include "support/sign_in_steps.h"
 
@@ -34,6 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::Percentile;
 using lexomar::test::FrameRows;
 using lexomar::test::FrameShows;
 
@@ -130,36 +129,13 @@ void Play(Student& student, unsigned short serverPort, int choices,
   }
 }
 
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int choices = argc > 1 ? std::max(1, std::atoi(argv[1])) : 6;
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("lexomar-slow-link-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  lexomar::test::ChildOptions options;
-  options.arguments = {LEXOMAR_BINARY, "serve",    "--listen",
-                       "127.0.0.1:0",  "--folder", folder.string()};
-  options.input = lexomar::test::ChildStream::kNull;
-  options.error = lexomar::test::ChildStream::kInherit;
-  lexomar::test::ChildProcess server(options);
-  std::string line;
-  for (char c = 0; line.find('\n') == std::string::npos && ::read(server.output(), &c, 1) == 1;) {
-    line += c;
-  }
-  const auto colon = line.rfind(':');
-  if (colon == std::string::npos) {
-    std::fprintf(stderr, "slow_link_bench: the server printed no address\n");
-    return 1;
-  }
-  const auto port = static_cast<unsigned short>(std::atoi(line.c_str() + colon + 1));
+  const auto server = lexomar::bench::BenchServer::Start("slow_link_bench");
+  if (!server) return 1;
+  const unsigned short port = server->port();
   lexomar::NounTable nouns;
   lexomar::LoadNounTable(nouns);
 
@@ -175,9 +151,7 @@ int main(int argc, char** argv) {
         [&student, port, choices, &nouns] { Play(student, port, choices, nouns); });
   }
   for (std::thread& thread : threads) thread.join();
-  server.signal(SIGTERM);
-  server.waitFor(30s);
-  std::filesystem::remove_all(folder);
+  server->stop();
 
   std::printf("slow_link_bench: fast speed (0.7 s a place), key %lld ms after the frame\n",
               static_cast<long long>(kReactionTime.count()));

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <span>
 #include <string>
 
+#include "support/process_figures.h"
 #include "support/pty_session.h"
 #include "support/sign_in_steps.h"
 #include "support/wall_clock.h"
@@ -22,6 +22,7 @@ namespace {
 
 using lexomar::bench::kLoginStep;
 using lexomar::bench::kSignInSteps;
+using lexomar::bench::ProcessorSeconds;
 using lexomar::bench::PtySession;
 using lexomar::bench::TypeSteps;
 using lexomar::bench::WallSeconds;
@@ -29,14 +30,6 @@ using lexomar::bench::WallSeconds;
 constexpr double kMarkerCycleSeconds = 4 * 7000 * 100e-6;
 constexpr double kPromptIdleSeconds = 3.0;
 constexpr char kBench[] = "terminal_idle_bench";
-
-// Processor time the process has used, from the scheduler's account in nanoseconds.
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  double nanoseconds = 0;
-  schedstat >> nanoseconds;
-  return nanoseconds / 1e9;
-}
 
 double PercentOver(PtySession& program, double seconds) {
   const double processorStart = ProcessorSeconds(program.pid());

@@ -25,6 +25,7 @@ test_packages=(
   libboost-json1.81-dev
   chromium
   libreoffice-calc-nogui
+  nodejs
 )
 
 sets=("$@")

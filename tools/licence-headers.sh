@@ -3,6 +3,9 @@
 # Every source file of LEXOMAR names its licence on its first line (after a shebang):
 #   // SPDX-License-Identifier: GPL-3.0-or-later     C++ sources and headers
 #   # SPDX-License-Identifier: GPL-3.0-or-later      CMake files and scripts
+#   // SPDX-License-Identifier: GPL-3.0-or-later     the server's pages' scripts
+#   /* SPDX-License-Identifier: GPL-3.0-or-later */  their style sheets
+#   <!-- SPDX-License-Identifier: GPL-3.0-or-later --> the pages themselves
 #
 #   tools/licence-headers.sh [SOURCE_DIR]         lists each file without the line; exit 1 if any
 #   tools/licence-headers.sh --add [SOURCE_DIR]   puts the line into each file without it
@@ -34,10 +37,12 @@ missing=0
 while IFS= read -r -d '' file; do
   [ -f "$file" ] || continue  # deleted from the work tree but still in the index
   # The first two lines, read by the shell itself: a few hundred files take no time.
-  first='' second=''
+  first='' second='' end=''
   { IFS= read -r first || true; IFS= read -r second || true; } < "$file" 2> /dev/null
   case "$file" in
-    *.cpp | *.h) comment='//' ;;
+    *.cpp | *.h | *.js) comment='//' ;;
+    *.css) comment='/*' end=' */' ;;
+    *.html) comment='<!--' end=' -->' ;;
     CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh) comment='#' ;;
     *)
       # A script of another name (.ci/run) is known by its shebang; anything else is no source.
@@ -45,7 +50,7 @@ while IFS= read -r -d '' file; do
       comment='#'
       ;;
   esac
-  line="$comment $identifier"
+  line="$comment $identifier$end"
   # The licence line is the first line, or the second after a shebang.
   if [[ $first == '#!'* ]]; then
     at=2 found=$second

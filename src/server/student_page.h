@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pages the server serves, built into the program: no file, font or script comes from
-// anywhere else.
+// The student's pages, as the server sends them (the files of src/server/pages, filled in).
 #pragma once
 
 #include <string>

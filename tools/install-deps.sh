@@ -12,7 +12,7 @@ run_packages=(
   libpng-dev
   libsdl2-dev libx11-dev
   libncurses-dev
-  libboost1.81-dev
+  libboost1.81-dev libssl-dev
   libxlsxwriter-dev libminizip-dev
 )
 test_packages=(

@@ -102,8 +102,8 @@ class ClassServer {
         if (auto slot = peerError ? nullptr
                         : proxied ? limits_.takeProxied()
                                   : limits_.take(address)) {
-          std::make_shared<HttpSession>(std::move(socket), runs_, desk_, limits_, proxies_, hosts_,
-                                        std::move(slot), requestTime_)
+          std::make_shared<HttpSession>(ClassStream(std::move(socket)), runs_, desk_, limits_,
+                                        proxies_, hosts_, std::move(slot), requestTime_)
               ->start();
         } else if (!peerError) {
           runs_.log().refusal(Refusal::kConnectionLimit,
@@ -296,8 +296,7 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   boost::system::error_code error;
   const auto address = ListenAddress(io, options.address, error);
   if (error) {
-    std::cerr << "lexomar serve: no address " << options.address << ": " << error.message()
-              << '\n';
+    std::cerr << "lexomar serve: no address " << options.address << ": " << error.message() << '\n';
     return 2;
   }
   tcp::acceptor acceptor(io);

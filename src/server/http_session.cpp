@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "server/class_log.h"
+#include "server/http_answers.h"
 #include "server/routes.h"
 #include "server/safety_headers.h"
 #include "server/student_page.h"
@@ -20,40 +21,24 @@ namespace http = beast::http;
 namespace {
 constexpr auto kLingerTime = std::chrono::seconds(2);
 
-http::response<http::string_body> Page(http::status status, const std::string& body,
-                                       unsigned version) {
-  http::response<http::string_body> response{status, version};
-  response.set(http::field::server, "lexomar");
-  response.set(http::field::content_type, "text/html; charset=utf-8");
-  response.set(http::field::cache_control, "no-store");
-  // Everything the page needs is in it; it talks only to this server.
-  response.set("Content-Security-Policy",
-               SecurityPolicy("default-src 'none'; script-src 'unsafe-inline'; "
-                              "style-src 'unsafe-inline'; connect-src 'self'; img-src 'self'"));
-  response.body() = body;
-  response.prepare_payload();
-  return response;
+// Everything the student page needs is in it; it talks only to this server.
+const std::string& StudentPagePolicy() {
+  static const std::string policy = SecurityPolicy(
+      "default-src 'none'; script-src 'unsafe-inline'; "
+      "style-src 'unsafe-inline'; connect-src 'self'; img-src 'self'");
+  return policy;
 }
 
 std::string ClassFullText(std::size_t maxRuns, const std::string& address) {
   return "the class is full (" + std::to_string(maxRuns) + " runs): refused " + address;
 }
-
-http::response<http::string_body> Plain(http::status status, unsigned version) {
-  http::response<http::string_body> response{status, version};
-  response.set(http::field::server, "lexomar");
-  response.set(http::field::content_type, "text/plain; charset=utf-8");
-  response.body() = std::string(http::obsolete_reason(status)) + "\n";
-  response.prepare_payload();
-  return response;
-}
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
+HttpSession::HttpSession(ClassStream stream, RunRegistry& runs, TeacherDesk& desk,
                          ConnectionLimits& limits, const TrustedProxies& proxies,
                          const OwnHostNames& hosts, std::shared_ptr<void> slot,
                          std::chrono::seconds requestTime)
-    : stream_(std::move(socket)),
+    : stream_(std::move(stream)),
       runs_(runs),
       desk_(desk),
       limits_(limits),
@@ -61,17 +46,26 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs,
       hosts_(hosts),
       slot_(std::move(slot)),
       requestTime_(requestTime),
+      scheme_(stream_.secure() ? "https" : "http"),
       answerWait_(stream_.get_executor()) {
   // A frame goes out at once, whole: without this the last part of it would wait for the
   // acknowledgement of the part before it, which a client may hold back for tens of milliseconds.
   beast::error_code ignored;
-  stream_.socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+  stream_.next_layer().socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
   beast::error_code error;
-  const auto peer = stream_.socket().remote_endpoint(error);
+  const auto peer = stream_.next_layer().socket().remote_endpoint(error);
   if (!error) {
     peer_ = Unmapped(peer.address());
     address_ = peer_.to_string();
   }
+}
+
+void HttpSession::start() {
+  stream_.next_layer().expires_after(requestTime_);
+  // A TLS handshake that fails (a plain HTTP request, say) gets nothing: the connection closes.
+  stream_.asyncHandshake([self = shared_from_this()](const beast::error_code& error) {
+    if (!error) self->readRequest();
+  });
 }
 
 std::shared_ptr<void> HttpSession::slots() const {
@@ -81,12 +75,12 @@ std::shared_ptr<void> HttpSession::slots() const {
 }
 
 bool HttpSession::takeOrigin(const http::request<http::empty_body>& request) {
-  const auto origin = OriginOfRequest(proxies_, peer_, "http", request[http::field::host],
-                                      request["X-Forwarded-For"], request["X-Forwarded-Proto"],
-                                      request["X-Forwarded-Host"]);
+  const auto origin = OriginOfRequest(proxies_, peer_, stream_.secure() ? "https" : "http",
+                                      request[http::field::host], request["X-Forwarded-For"],
+                                      request["X-Forwarded-Proto"], request["X-Forwarded-Host"]);
   if (!origin) {
     runs_.log().always("a bad X-Forwarded header from the trusted proxy " + peer_.to_string());
-    send(Plain(http::status::bad_request, request.version()), false);
+    send(PlainAnswer(http::status::bad_request, request.version()), false);
     return false;
   }
   address_ = origin->address;
@@ -101,7 +95,7 @@ bool HttpSession::takeOrigin(const http::request<http::empty_body>& request) {
                           "refused a request from " + address_ + " through the proxy " +
                               peer_.to_string() + ": at the limit of " +
                               std::to_string(limits_.perAddress()) + " from one address");
-      send(Plain(http::status::too_many_requests, request.version()), false);
+      send(PlainAnswer(http::status::too_many_requests, request.version()), false);
       return false;
     }
   }
@@ -111,36 +105,36 @@ bool HttpSession::takeOrigin(const http::request<http::empty_body>& request) {
 void HttpSession::readRequest() {
   parser_.emplace();
   parser_->header_limit(kLargestRequestHeaderBytes);
-  stream_.expires_after(requestTime_);
-  http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](const beast::error_code& error, std::size_t) {
-                     if (error == http::error::header_limit) {
-                       self->send(Plain(http::status::request_header_fields_too_large, 11), false);
-                     } else if (error == http::error::end_of_stream ||
-                                error == beast::error::timeout ||
-                                error == boost::asio::error::operation_aborted ||
-                                error == boost::asio::error::connection_reset) {
-                       return;  // the peer went away or stalled: nothing to answer
-                     } else if (error) {
-                       self->send(Plain(http::status::bad_request, 11), false);
-                     } else {
-                       self->answer(self->parser_->get());
-                     }
-                   });
+  stream_.next_layer().expires_after(requestTime_);
+  http::async_read(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+        if (error == http::error::header_limit) {
+          self->send(PlainAnswer(http::status::request_header_fields_too_large, 11), false);
+        } else if (error == http::error::end_of_stream || error == beast::error::timeout ||
+                   error == boost::asio::error::operation_aborted ||
+                   error == boost::asio::error::connection_reset) {
+          return;  // the peer went away or stalled: nothing to answer
+        } else if (error) {
+          self->send(PlainAnswer(http::status::bad_request, 11), false);
+        } else {
+          self->answer(self->parser_->get());
+        }
+      });
 }
 
 void HttpSession::answer(const http::request<http::empty_body>& request) {
   head_ = request.method() == http::verb::head;
   // HTTP/1.1 asks for exactly one Host.
   if (request.version() >= 11 && request.count(http::field::host) != 1) {
-    send(Plain(http::status::bad_request, request.version()), false);
+    send(PlainAnswer(http::status::bad_request, request.version()), false);
     return;
   }
   if (!takeOrigin(request)) return;
   // A name the server does not go by is another site's, whatever its DNS says: a page there
   // must not open runs or reach the teacher's pages.
   if (!host_.empty() && !hosts_.allows(host_)) {
-    send(Plain(http::status::misdirected_request, request.version()), false);
+    send(PlainAnswer(http::status::misdirected_request, request.version()), false);
     return;
   }
   const bool upgrade = beast::websocket::is_upgrade(request);
@@ -156,19 +150,23 @@ void HttpSession::answer(const http::request<http::empty_body>& request) {
     case Route::kStudentPage:
       if (runs_.full()) {
         runs_.log().refusal(Refusal::kClassFull, ClassFullText(runs_.maxRuns(), address_));
-        send(Page(http::status::service_unavailable, ClassFullPage(), request.version()), false);
+        send(Answer(http::status::service_unavailable, ClassFullPage(), kHtmlType,
+                    StudentPagePolicy(), request.version()),
+             false);
       } else {
-        send(Page(http::status::ok, StudentPage(), request.version()), request.keep_alive());
+        send(Answer(http::status::ok, StudentPage(), kHtmlType, StudentPagePolicy(),
+                    request.version()),
+             request.keep_alive());
       }
       return;
     case Route::kSession:
       openSession(request, choice.resumeId);
       return;
     case Route::kMethodNotAllowed:
-      send(Plain(http::status::method_not_allowed, request.version()), false);
+      send(PlainAnswer(http::status::method_not_allowed, request.version()), false);
       return;
     case Route::kNotFound:
-      send(Plain(http::status::not_found, request.version()), request.keep_alive());
+      send(PlainAnswer(http::status::not_found, request.version()), request.keep_alive());
       return;
   }
 }
@@ -179,13 +177,15 @@ void HttpSession::openSession(const http::request<http::empty_body>& request,
   if (!OriginIsOwn(request[http::field::origin], host_, scheme_)) {
     runs_.log().refusal(Refusal::kForeignOrigin,
                         "refused a session from " + address_ + ": a page of another site");
-    send(Plain(http::status::forbidden, request.version()), false);
+    send(PlainAnswer(http::status::forbidden, request.version()), false);
     return;
   }
   const bool resumable = resumeId && runs_.find(*resumeId);
   if (!resumable && runs_.full()) {
     runs_.log().refusal(Refusal::kClassFull, ClassFullText(runs_.maxRuns(), address_));
-    send(Page(http::status::service_unavailable, ClassFullPage(), request.version()), false);
+    send(Answer(http::status::service_unavailable, ClassFullPage(), kHtmlType, StudentPagePolicy(),
+                request.version()),
+         false);
     return;
   }
   const auto socket =
@@ -217,22 +217,25 @@ void HttpSession::send(Response response, bool keepAlive) {
 
 void HttpSession::sendAfter(Response response, std::chrono::seconds wait) {
   answerWait_.expires_after(wait);
-  answerWait_.async_wait([self = shared_from_this(), response = std::move(response)](
-                             const beast::error_code& error) mutable {
+  answerWait_.async_wait([self = shared_from_this(),
+                          response = std::move(response)](const beast::error_code& error) mutable {
     if (!error) self->send(std::move(response), false);
   });
 }
 
 void HttpSession::closeGently() {
-  beast::error_code ignored;
-  stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+  stream_.next_layer().expires_after(kLingerTime);
+  stream_.asyncShutdown([self = shared_from_this()](const beast::error_code&) { self->drain(); });
+}
+
+void HttpSession::drain() {
   // What the peer still sends is read and dropped for a moment, so that closing with unread
   // bytes does not reset the connection before the peer has read the answer.
-  stream_.expires_after(kLingerTime);
-  stream_.async_read_some(boost::asio::buffer(discard_),
-                          [self = shared_from_this()](const beast::error_code& error, std::size_t) {
-                            if (!error) self->closeGently();
-                          });
+  stream_.next_layer().async_read_some(
+      boost::asio::buffer(discard_),
+      [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+        if (!error) self->drain();
+      });
 }
 
 }  // namespace lexomar

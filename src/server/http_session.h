@@ -4,10 +4,8 @@
 #pragma once
 
 #include <array>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -16,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "server/class_stream.h"
 #include "server/connection_limits.h"
 #include "server/host_names.h"
 #include "server/run_registry.h"
@@ -31,11 +30,12 @@ inline constexpr std::size_t kLargestRequestHeaderBytes = 8 * 1024;
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   // `slot` is the connection's place under the limits, held for as long as it is open. A
-  // request must come whole within `requestTime`; a connection that stalls half way is dropped.
-  HttpSession(boost::asio::ip::tcp::socket socket, RunRegistry& runs, TeacherDesk& desk,
-              ConnectionLimits& limits, const TrustedProxies& proxies, const OwnHostNames& hosts,
-              std::shared_ptr<void> slot, std::chrono::seconds requestTime);
-  void start() { readRequest(); }
+  // request (and a TLS handshake) must come whole within `requestTime`; a connection that
+  // stalls half way is dropped.
+  HttpSession(ClassStream stream, RunRegistry& runs, TeacherDesk& desk, ConnectionLimits& limits,
+              const TrustedProxies& proxies, const OwnHostNames& hosts, std::shared_ptr<void> slot,
+              std::chrono::seconds requestTime);
+  void start();
 
  private:
   using Response = boost::beast::http::response<boost::beast::http::string_body>;
@@ -53,8 +53,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // Sends `response` after `wait`, then closes.
   void sendAfter(Response response, std::chrono::seconds wait);
   void closeGently();
+  // Reads and drops what the peer still sends, for a moment.
+  void drain();
 
-  boost::beast::tcp_stream stream_;
+  ClassStream stream_;
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
   RunRegistry& runs_;
@@ -74,7 +76,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::asio::ip::address peer_;
   std::chrono::seconds requestTime_;
   std::string address_;  // the student's or the teacher's address, for the limits and the log
-  std::string scheme_ = "http";  // and the scheme and host its browser asked for
+  std::string scheme_;   // and the scheme and host its browser asked for
   std::string host_;
   bool head_ = false;  // the request in hand is a HEAD
   std::array<char, 4096> discard_{};

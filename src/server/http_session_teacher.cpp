@@ -9,6 +9,7 @@
 #include "report/html_report.h"
 #include "report/workbook_report.h"
 #include "server/class_log.h"
+#include "server/http_answers.h"
 #include "server/http_session.h"
 #include "server/routes.h"
 #include "server/safety_headers.h"
@@ -21,25 +22,7 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 
 namespace {
-using Response = http::response<http::string_body>;
-
-Response Answer(http::status status, std::string body, std::string_view type,
-                std::string_view policy, unsigned version) {
-  Response response{status, version};
-  response.set(http::field::server, "lexomar");
-  response.set(http::field::content_type, type);
-  response.set(http::field::cache_control, "no-store");
-  // The rest of the safety headers are every answer's (HttpSession::send).
-  response.set("Content-Security-Policy", policy);
-  response.body() = std::move(body);
-  response.prepare_payload();
-  return response;
-}
-
-Response Plain(http::status status, unsigned version) {
-  return Answer(status, std::string(http::obsolete_reason(status)) + "\n",
-                "text/plain; charset=utf-8", SecurityPolicy("default-src 'none'"), version);
-}
+using Response = HttpAnswer;
 
 // The pages with a script talk only to this server; the report needs no script at all, and
 // only the teacher's own page may show it in its frame.
@@ -48,7 +31,6 @@ constexpr std::string_view kPagePolicy =
     "connect-src 'self'; frame-src 'self'; frame-ancestors 'none'";
 constexpr std::string_view kReportPolicy =
     "default-src 'none'; style-src 'unsafe-inline'; img-src data:; frame-ancestors 'self'";
-constexpr std::string_view kHtml = "text/html; charset=utf-8";
 
 std::string_view CsvName(CsvTable table) {
   switch (table) {
@@ -67,16 +49,15 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
                                 const TeacherRouteChoice& choice) {
   const unsigned version = request.version();
   if (choice.route == TeacherRoute::kNotFound) {
-    send(Plain(http::status::not_found, version), false);
+    send(PlainAnswer(http::status::not_found, version), false);
     return;
   }
   if (choice.route == TeacherRoute::kMethodNotAllowed) {
-    send(Plain(http::status::method_not_allowed, version), false);
+    send(PlainAnswer(http::status::method_not_allowed, version), false);
     return;
   }
   const std::string_view header = request[kTeacherHeader];
-  const std::string_view cookie =
-      CookieOf(request[http::field::cookie], desk_.gate().cookieName());
+  const std::string_view cookie = CookieOf(request[http::field::cookie], desk_.gate().cookieName());
   const auto verdict = desk_.gate().check(address_, header, cookie, TeacherGate::Clock::now());
   if (verdict.answer == TeacherGate::Answer::kRefused) {
     // The sign-in page asked for without a token is no refusal: it is how the teacher begins.
@@ -86,8 +67,8 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
     // The page without the token is the sign-in, which knows nothing of the class.
     Response refusal =
         choice.route == TeacherRoute::kPage
-            ? Answer(http::status::forbidden, TeacherSignInPage(), kHtml, kPagePolicy, version)
-            : Plain(http::status::forbidden, version);
+            ? Answer(http::status::forbidden, TeacherSignInPage(), kHtmlType, kPagePolicy, version)
+            : PlainAnswer(http::status::forbidden, version);
     if (verdict.wait.count() > 0) {
       sendAfter(std::move(refusal), verdict.wait);
     } else {
@@ -97,7 +78,7 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
   }
   switch (choice.route) {
     case TeacherRoute::kPage:
-      send(Answer(http::status::ok, TeacherPage(), kHtml, kPagePolicy, version),
+      send(Answer(http::status::ok, TeacherPage(), kHtmlType, kPagePolicy, version),
            request.keep_alive());
       return;
     case TeacherRoute::kSignIn: {
@@ -117,7 +98,7 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
       if (!OriginIsOwn(request[http::field::origin], host_, scheme_)) {
         runs_.log().refusal(Refusal::kForeignOrigin, "refused the teacher's live page from " +
                                                          address_ + ": a page of another site");
-        send(Plain(http::status::forbidden, version), false);
+        send(PlainAnswer(http::status::forbidden, version), false);
         return;
       }
       std::make_shared<TeacherSocket>(std::move(stream_), desk_, slots())->accept(request);
@@ -131,7 +112,7 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
         std::string fault;
         std::string workbook = WorkbookBytes(folder.report, fault);
         if (!fault.empty()) {
-          send(Plain(http::status::internal_server_error, version), false);
+          send(PlainAnswer(http::status::internal_server_error, version), false);
           return;
         }
         Response response =
@@ -144,13 +125,14 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
       }
       if (choice.route == TeacherRoute::kReport) {
         send(Answer(http::status::ok,
-                    folder.filesRead > 0 ? HtmlReport(folder.report) : NoReportPage(), kHtml,
+                    folder.filesRead > 0 ? HtmlReport(folder.report) : NoReportPage(), kHtmlType,
                     kReportPolicy, version),
              request.keep_alive());
         return;
       }
-      Response response = Answer(http::status::ok, CsvReport(folder.report, choice.table),
-                                 "text/csv; charset=utf-8", SecurityPolicy("default-src 'none'"), version);
+      Response response =
+          Answer(http::status::ok, CsvReport(folder.report, choice.table),
+                 "text/csv; charset=utf-8", SecurityPolicy("default-src 'none'"), version);
       response.set(http::field::content_disposition,
                    "attachment; filename=\"" + std::string(CsvName(choice.table)) + ".csv\"");
       send(std::move(response), request.keep_alive());

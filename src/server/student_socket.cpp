@@ -3,12 +3,9 @@
 
 #include <algorithm>
 #include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
-#include <chrono>
 
 #include "server/class_log.h"
 #include "server/key_message.h"
-#include "server/safety_headers.h"
 
 namespace lexomar {
 
@@ -23,7 +20,7 @@ constexpr std::size_t kLongestQueue = 256;
 constexpr std::size_t kRememberedFrames = 256;
 }  // namespace
 
-StudentSocket::StudentSocket(beast::tcp_stream stream, RunRegistry& runs,
+StudentSocket::StudentSocket(ClassStream stream, RunRegistry& runs,
                              std::optional<std::string> resumeId, std::string address)
     : socket_(std::move(stream)),
       runs_(runs),
@@ -31,35 +28,21 @@ StudentSocket::StudentSocket(beast::tcp_stream stream, RunRegistry& runs,
       address_(std::move(address)) {}
 
 void StudentSocket::accept(const beast::http::request<beast::http::empty_body>& request) {
-  beast::get_lowest_layer(socket_).expires_never();
-  // The library's own timeouts: a handshake that stalls, and a peer that stops answering
-  // pings, end the connection.
-  websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = std::chrono::seconds(10);
-  timeouts.idle_timeout = std::chrono::seconds(30);
-  timeouts.keep_alive_pings = true;
-  socket_.set_option(timeouts);
-  socket_.read_message_max(kLargestKeyMessageBytes);
   // Screens one after another differ in a few cells: with the compression context kept from
   // message to message, a changed screen goes in a few dozen bytes instead of 16,000. A client
   // that does not offer the extension gets the messages as they are.
-  websocket::permessage_deflate deflate;
-  deflate.server_enable = true;
-  socket_.set_option(deflate);
-  socket_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
-    response.set(beast::http::field::server, "lexomar");
-    CompleteSafetyHeaders(response);
-  }));
-  socket_.async_accept(request, [self = shared_from_this()](const beast::error_code& error) {
-    // A refused handshake (no key, another version) is answered by the library; it starts
-    // nothing.
-    if (error) return;
-    self->open_ = true;
-    if (!self->takeRun()) return;
-    self->queue({false, std::make_shared<const std::string>("session " + self->run_->id())});
-    self->run_->attach(self);
-    self->readNext();
-  });
+  socket_.asyncAccept(
+      request, {kLargestKeyMessageBytes, true},
+      [self = shared_from_this()](const beast::error_code& error) {
+        // A refused handshake (no key, another version) is answered by the
+        // library; it starts nothing.
+        if (error) return;
+        self->open_ = true;
+        if (!self->takeRun()) return;
+        self->queue({false, std::make_shared<const std::string>("session " + self->run_->id())});
+        self->run_->attach(self);
+        self->readNext();
+      });
 }
 
 bool StudentSocket::takeRun() {
@@ -77,9 +60,9 @@ bool StudentSocket::takeRun() {
     }
     refusal = kCloseCannotStart;
   } else {
-    runs_.log().refusal(Refusal::kClassFull, "the class is full (" +
-                                                 std::to_string(runs_.maxRuns()) +
-                                                 " runs): refused " + address_);
+    runs_.log().refusal(
+        Refusal::kClassFull,
+        "the class is full (" + std::to_string(runs_.maxRuns()) + " runs): refused " + address_);
   }
   closeAfterWrites(websocket::close_reason(static_cast<websocket::close_code>(refusal)));
   detached_ = true;  // there is no run to leave
@@ -87,7 +70,7 @@ bool StudentSocket::takeRun() {
 }
 
 void StudentSocket::readNext() {
-  socket_.async_read(
+  socket_.asyncRead(
       inbox_, [self = shared_from_this()](const beast::error_code& error, std::size_t) {
         if (error) {
           // Closed, lost, or a message over the limit (which the library answers with its close).
@@ -96,7 +79,7 @@ void StudentSocket::readNext() {
         }
         const std::string message = beast::buffers_to_string(self->inbox_.data());
         self->inbox_.consume(self->inbox_.size());
-        const auto parsed = self->socket_.got_text() ? ParsePageMessage(message) : std::nullopt;
+        const auto parsed = self->socket_.gotText() ? ParsePageMessage(message) : std::nullopt;
         if (!parsed || parsed->frame > self->framesSent_) {
           // Not a message of the protocol (or one naming a frame never sent): this connection
           // ends, the run stays for a resume.
@@ -151,7 +134,7 @@ void StudentSocket::replaced() {
 void StudentSocket::queue(Outgoing message) {
   if (!open_ || closing_) return;
   if (outbox_.size() >= kLongestQueue) {
-    beast::get_lowest_layer(socket_).socket().close();
+    socket_.drop();
     return;
   }
   outbox_.push_back(std::move(message));
@@ -163,8 +146,8 @@ void StudentSocket::writeNext() {
   if (outbox_.empty()) {
     if (closing_) {
       writing_ = true;  // nothing more goes after the close
-      socket_.async_close(closeReason_,
-                          [self = shared_from_this()](const beast::error_code&) { self->gone(); });
+      socket_.asyncClose(closeReason_,
+                         [self = shared_from_this()](const beast::error_code&) { self->gone(); });
     }
     return;
   }
@@ -179,19 +162,18 @@ void StudentSocket::writeNext() {
     sentFrames_.emplace_back(++framesSent_, outbox_.front().runFrame);
     if (sentFrames_.size() > kRememberedFrames) sentFrames_.pop_front();
   }
-  socket_.binary(outbox_.front().binary);
-  socket_.async_write(boost::asio::buffer(*outbox_.front().bytes),
-                      [self = shared_from_this()](const beast::error_code& error, std::size_t) {
-                        self->writing_ = false;
-                        if (error) {
-                          self->open_ = false;
-                          self->outbox_.clear();
-                          self->gone();
-                          return;
-                        }
-                        self->outbox_.pop_front();
-                        self->writeNext();
-                      });
+  socket_.asyncWrite(outbox_.front().binary, boost::asio::buffer(*outbox_.front().bytes),
+                     [self = shared_from_this()](const beast::error_code& error, std::size_t) {
+                       self->writing_ = false;
+                       if (error) {
+                         self->open_ = false;
+                         self->outbox_.clear();
+                         self->gone();
+                         return;
+                       }
+                       self->outbox_.pop_front();
+                       self->writeNext();
+                     });
 }
 
 void StudentSocket::closeAfterWrites(websocket::close_reason reason) {

@@ -7,18 +7,17 @@
 // the present screen, never a backlog held in the network's buffers.
 #pragma once
 
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
-#include <boost/beast/websocket/stream.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "server/class_websocket.h"
 #include "server/drill_run.h"
 #include "server/run_registry.h"
 
@@ -36,8 +35,8 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
  public:
   // The run is `resumeId`'s if it is still there, else a new one of `runs`; `address` is the
   // page's, for the log.
-  StudentSocket(boost::beast::tcp_stream stream, RunRegistry& runs,
-                std::optional<std::string> resumeId, std::string address);
+  StudentSocket(ClassStream stream, RunRegistry& runs, std::optional<std::string> resumeId,
+                std::string address);
 
   // Completes the handshake of `request`; only then is the run taken up or started, and shown.
   void accept(const boost::beast::http::request<boost::beast::http::empty_body>& request);
@@ -68,7 +67,7 @@ class StudentSocket final : public RunViewer, public std::enable_shared_from_thi
   void closeAfterWrites(boost::beast::websocket::close_reason reason);
   void gone();
 
-  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  ClassWebSocket socket_;
   RunRegistry& runs_;
   std::optional<std::string> resumeId_;
   std::string address_;

@@ -5,13 +5,12 @@
 #pragma once
 
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/message.hpp>
-#include <boost/beast/websocket/stream.hpp>
 #include <memory>
 #include <string>
 
+#include "server/class_websocket.h"
 #include "server/teacher_desk.h"
 
 namespace lexomar {
@@ -22,7 +21,7 @@ inline constexpr std::size_t kLargestTeacherMessageBytes = 64;
 class TeacherSocket final : public BoardViewer, public std::enable_shared_from_this<TeacherSocket> {
  public:
   // `slot` is the connection's place under the limits.
-  TeacherSocket(boost::beast::tcp_stream stream, TeacherDesk& desk, std::shared_ptr<void> slot);
+  TeacherSocket(ClassStream stream, TeacherDesk& desk, std::shared_ptr<void> slot);
 
   void accept(const boost::beast::http::request<boost::beast::http::empty_body>& request);
   void showBoard(std::shared_ptr<const std::string> board) override;
@@ -31,7 +30,7 @@ class TeacherSocket final : public BoardViewer, public std::enable_shared_from_t
   void readNext();
   void writeNext();
 
-  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  ClassWebSocket socket_;
   TeacherDesk& desk_;
   boost::beast::flat_buffer inbox_;
   std::shared_ptr<const std::string> waiting_;  // the board not yet on its way

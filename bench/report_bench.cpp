@@ -2,8 +2,8 @@
 // The class report over a large class: makes scores files of varied runs (some stopped part way,
 // in the middle of a step too), then times `lexomar report --csv nouns` over them on one core and
 // takes its peak memory, and times `lexomar report --xlsx FILE` (the workbook of all three
-// tables, the text report to /dev/null), beside `cat` of the same files. Run with 1,000 files as well, so that
-// the growth of memory with the number of runs shows.
+// tables, the text report to /dev/null), beside `cat` of the same files. Run with 1,000 files as
+// well, so that the growth of memory with the number of runs shows.
 //
 //   build/bench/report_bench [FILES ...]     (default: 1000 10000)
 #include <sched.h>
@@ -21,9 +21,9 @@
 
 #include "app/start_program.h"
 #include "data/noun_table.h"
+#include "scores/scores_file.h"
 #include "support/child_process.h"
 #include "support/wall_clock.h"
-#include "teacher/scores_file.h"
 
 namespace lexomar::bench {
 namespace {
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
       "report_bench: lexomar report --csv nouns, and --xlsx FILE, over N scores files, on one "
       "core, best of %d runs\n",
       kRepeats);
-  std::printf("%8s %10s %12s %12s %12s %12s\n", "files", "MB", "report s", "report MB",
-              "xlsx s", "cat s");
+  std::printf("%8s %10s %12s %12s %12s %12s\n", "files", "MB", "report s", "report MB", "xlsx s",
+              "cat s");
   for (const int count : counts) {
     const fs::path folder = root / std::to_string(count);
     MakeFiles(folder, count);
@@ -167,9 +167,9 @@ int main(int argc, char** argv) {
     const Measured xlsx = Best({LEXOMAR_BINARY, "report", "--xlsx", workbook, folder.string()});
     const Measured catted = Best(cat);
     // The peak memory is that of every child so far, so the workbook's is not told apart.
-    std::printf("%8d %10.1f %12.3f %12.1f %12.3f %12.3f\n", count,
-                static_cast<double>(bytes) / 1e6, report.seconds,
-                static_cast<double>(report.peakKilobytes) / 1024.0, xlsx.seconds, catted.seconds);
+    std::printf("%8d %10.1f %12.3f %12.1f %12.3f %12.3f\n", count, static_cast<double>(bytes) / 1e6,
+                report.seconds, static_cast<double>(report.peakKilobytes) / 1024.0, xlsx.seconds,
+                catted.seconds);
   }
   fs::remove_all(root);
   return 0;

@@ -23,9 +23,9 @@
 #include "console/console.h"
 #include "console/headless/headless_frontend.h"
 #include "fuzz_sandbox.h"
+#include "scores/scores_file.h"
 #include "state/program_state.h"
 #include "teacher/save_scores.h"
-#include "teacher/scores_file.h"
 
 namespace lexomar {
 namespace {

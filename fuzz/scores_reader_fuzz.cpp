@@ -20,8 +20,8 @@
 #include "report/html_report.h"
 #include "report/report_output.h"
 #include "report/text_report.h"
-#include "teacher/scores_file.h"
-#include "teacher/scores_file_reader.h"
+#include "scores/scores_file.h"
+#include "scores/scores_file_reader.h"
 
 namespace lexomar {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app/start_program.h"
+#include "scores/scores_file.h"
 #include "support/devtools_browser.h"
 #include "support/script_run.h"
-#include "teacher/scores_file.h"
 
 namespace lexomar::test {
 namespace {

@@ -17,11 +17,11 @@
 #include <system_error>
 #include <vector>
 
+#include "scores/scores_file.h"
 #include "state/program_state.h"
 #include "support/case_name.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
-#include "teacher/scores_file.h"
 
 namespace lexomar::test {
 namespace {

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The question loop over the whole lesson: every noun with right and wrong choices and answers
 // mixed in, checked against log lines, scores and counts worked out afresh from the lesson's
-// rules; the score rules at their edges; F10 at every stage of a question; and the same lesson
-// through the real program, down to the scores file.
+// rules, and read back from its scores file; the score rules at their edges; F10 at every stage
+// of a question; and the same lesson through the real program, down to the scores file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "lesson/question_loop.h"
 #include "lesson/question_steps.h"
+#include "scores/scores_file.h"
+#include "scores/scores_file_reader.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
@@ -244,6 +247,61 @@ TEST(LessonRun, WholeLessonWithMixedAnswers) {
   // Nothing was cleared for entry 96: the last score list still stands.
   EXPECT_EQ(tc.row(21), "PRESS ANY KEY TO CONTINUE.              ");
   EXPECT_EQ(tc.row(10).substr(0, 20), "KOLPEN.0     SCORE: ");
+}
+
+// The lesson writes its log with the scores file's marks and the reader takes them back by the
+// same ones: the whole mixed lesson, saved and read again, gives every try, code and answer of
+// the plan, the score and the roster.
+TEST(LessonRun, TheSavedLessonReadsBackAsItWasAnswered) {
+  ProgramState state = SignedInState("KOLPEN.0", kSpeedCount);
+  state.roster.currentStudent = 0;
+  const std::vector<NounPlan> plans = MixedPlans(state);
+  TestConsole tc(LessonScript(plans));
+  ASSERT_EQ(tc.run([&](Console& console) { RunQuestionLoop(console, state); }), -1) << tc.err.str();
+
+  const std::string text = ScoresFileContent(state, "12-31-1996", "23:59:59");
+  ScoresFileRecord record;
+  const auto fault = ReadScoresFile(text, record);
+  ASSERT_FALSE(fault.has_value()) << "line " << fault->lineNumber << ": " << fault->what;
+  EXPECT_EQ(record.fileName, "BKOLPEN.VK1");
+  EXPECT_EQ(record.date, "12-31-1996");
+  EXPECT_EQ(record.time, "23:59:59");
+  EXPECT_TRUE(record.hasStudent);
+  EXPECT_EQ(record.loginName, "KOLPEN.0");
+  EXPECT_EQ(record.classSection, "OPB");
+  EXPECT_EQ(record.score, static_cast<long>(state.roster.students[1].score));
+
+  const auto expectStep = [](const ChoiceStepMarks& marks, const std::vector<int>& places,
+                             float rightCode, int number, const char* step) {
+    std::array<int, 5> wrongCodes{};
+    for (std::size_t i = 0; i + 1 < places.size(); ++i) ++wrongCodes[places[i]];
+    EXPECT_EQ(marks.rightCode, static_cast<int>(rightCode)) << step << " of noun " << number;
+    EXPECT_EQ(places.back(), marks.rightCode) << step << " of noun " << number;
+    EXPECT_EQ(marks.wrongTries, static_cast<int>(places.size()) - 1)
+        << step << " of noun " << number;
+    EXPECT_EQ(marks.firstTryRight, places.size() == 1) << step << " of noun " << number;
+    EXPECT_EQ(marks.wrongCodes, wrongCodes) << step << " of noun " << number;
+  };
+  for (int number = 1; number <= kNouns; ++number) {
+    const NounRecord& noun = state.nounTable[number];
+    const NounPlan& plan = plans[number - 1];
+    const LogLineMarks& marks = record.lines[number];
+    ASSERT_TRUE(marks.opened) << "noun " << number;
+    EXPECT_EQ(marks.nounText, noun.singular + " " + noun.sentence) << "noun " << number;
+    // A key while the spelling label rose chose code 1.
+    std::vector<int> pronunciation = plan.pronunciationPlaces;
+    if (pronunciation.front() == kKeyDuringRisingLabel) pronunciation.front() = 1;
+    expectStep(marks.spelling, plan.spellingPlaces, noun.spelling, number, "spelling");
+    expectStep(marks.pronunciation, pronunciation, noun.pronunciation, number, "pronunciation");
+    EXPECT_TRUE(marks.finished()) << "noun " << number;
+    EXPECT_EQ(marks.sentence.wrongTries, static_cast<int>(plan.sentenceLines.size()) - 1)
+        << "noun " << number;
+    EXPECT_EQ(marks.sentence.rightAnswer, FieldOf(plan.sentenceLines.back())) << "noun " << number;
+    EXPECT_EQ(marks.sentence.firstTryRight, plan.sentenceLines.size() == 1) << "noun " << number;
+  }
+  for (int number = kNouns + 1; number <= kNounSlots; ++number) {
+    EXPECT_FALSE(record.lines[number].opened) << "line " << number;
+  }
 }
 
 struct ScoreEdgeCase {

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "scores/scores_file.h"
 #include "state/program_state.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
@@ -38,7 +39,6 @@
 #include "support/script_run.h"
 #include "support/test_console.h"
 #include "teacher/save_scores.h"
-#include "teacher/scores_file.h"
 
 namespace lexomar::test {
 namespace {

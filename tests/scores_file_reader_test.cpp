@@ -3,7 +3,7 @@
 // own words, lines stopped part way; summary lines of every roster the drill can save, read back
 // from the writer's own text; and files that are not whole scores files, each named on standard
 // error by the real binary while the rest is still reported.
-#include "teacher/scores_file_reader.h"
+#include "scores/scores_file_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/start_program.h"
+#include "scores/scores_file.h"
 #include "support/script_run.h"
-#include "teacher/scores_file.h"
 
 namespace lexomar::test {
 namespace {

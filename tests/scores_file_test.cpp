@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scores file's name and bytes, built from a run's state with a given date and time.
-#include "teacher/scores_file.h"
+#include "scores/scores_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/start_program.h"
 #include "support/case_name.h"
 
 namespace lexomar::test {
@@ -93,7 +94,7 @@ struct Entrant {
 
 ProgramState StateWith(const std::vector<Entrant>& students) {
   ProgramState state;
-  state.fixedTexts.overallScoresLine = std::string(40, ' ');
+  SetFixedTexts(state.fixedTexts);
   state.roster.studentCount = static_cast<int>(students.size());
   for (std::size_t k = 0; k < students.size(); ++k) {
     Student& student = state.roster.students[k + 1];

@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "app/start_program.h"
+#include "scores/scores_file.h"
 #include "support/case_name.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
-#include "teacher/scores_file.h"
 #include "teacher/stop_handler.h"
 
 namespace lexomar::test {
@@ -377,7 +378,7 @@ class TeachersMenuSaveAgain : public ::testing::TestWithParam<SaveAgainCase> {
 // failure line leaves the menu.
 TEST_P(TeachersMenuSaveAgain, WritesTheSameFileAgain) {
   ProgramState state;
-  state.fixedTexts.overallScoresLine = std::string(40, ' ');
+  SetFixedTexts(state.fixedTexts);
   state.roster.studentCount = 1;
   state.roster.students[1] = Student{"KOLPEN.0", "OPB", -2};
   state.questionNumber = 3;

@@ -3,6 +3,7 @@
 
 #include "app/opening_screens.h"
 #include "lesson/question_loop.h"
+#include "scores/scores_format.h"
 #include "state/program_state.h"
 #include "teacher/save_scores.h"
 #include "teacher/stop_handler.h"
@@ -30,7 +31,7 @@ void SetFixedTexts(FixedTexts& texts) {
   texts.spellingChoiceRow = "  ES        S          IES       OTHER";
   texts.pronunciationChoiceRow = "   S         Z          EZ       OTHER";
   texts.labelEraser = std::string(8, ' ');
-  texts.overallScoresLine = std::string(40, ' ');
+  texts.overallScoresLine = std::string(kOverallScoresBlanks, ' ');
 }
 
 void StartProgram(Console& console, const NounList& nouns) {

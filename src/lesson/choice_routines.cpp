@@ -13,20 +13,12 @@ constexpr std::string_view kMarkerEraser = "     ";
 constexpr int kPlaceWidthColumns = 10;
 constexpr int kLastOffset = 39;  // past it the marker wraps to the first place
 
-constexpr std::array<std::string_view, 4> kSpellingLabels{"ES", "S", "IES", "OTHER"};
-constexpr std::array<std::string_view, 4> kPronunciationLabels{"S", "Z", "EZ", "OTHER"};
-
 constexpr int kLabelFirstRow = 18;
 constexpr int kLabelLastRow = 13;
 // The band of offsets toward which a rising label drifts.
 constexpr int kDriftRightOf = 18;
 constexpr int kDriftLeftOf = 12;
 }  // namespace
-
-std::string_view CategoryLabel(CodeSet set, int code) {
-  const auto& labels = set == CodeSet::kSpelling ? kSpellingLabels : kPronunciationLabels;
-  return labels.at(static_cast<std::size_t>(code - 1));
-}
 
 CategoryChoice ChooseCategory(Console& console, int speedCount) {
   // The place the marker left last: the screens that showed it there, and when it left.

@@ -8,15 +8,10 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "scores/category_labels.h"
 #include "state/program_state.h"
 
 namespace lexomar {
-
-enum class CodeSet { kSpelling, kPronunciation };
-
-// The labels of codes 1 to 4: SpellingCategory ("ES", "S", "IES", "OTHER") and
-// PronunciationCategory ("S", "Z", "EZ", "OTHER").
-std::string_view CategoryLabel(CodeSet set, int code);
 
 struct CategoryChoice {
   int code = 1;          // 1 to 4

@@ -3,6 +3,7 @@
 
 #include "console/number_format.h"
 #include "lesson/question_steps.h"
+#include "scores/scores_format.h"
 
 namespace lexomar {
 

@@ -6,6 +6,7 @@
 #include "lesson/choice_routines.h"
 #include "lesson/question_header.h"
 #include "lesson/question_steps.h"
+#include "scores/scores_format.h"
 #include "state/score_list.h"
 
 namespace lexomar {

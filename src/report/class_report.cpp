@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "lesson/choice_routines.h"
 #include "report/scores_paths.h"
+#include "scores/category_labels.h"
 
 namespace lexomar {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/noun_table.h"
-#include "teacher/scores_file_reader.h"
+#include "scores/scores_file_reader.h"
 
 namespace lexomar {
 

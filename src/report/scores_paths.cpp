@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "report/report_texts.h"
-#include "teacher/scores_file.h"
+#include "scores/scores_format.h"
 
 namespace lexomar {
 

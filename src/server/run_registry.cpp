@@ -8,7 +8,7 @@
 #include <boost/uuid/uuid_io.hpp>
 #include <vector>
 
-#include "teacher/scores_file.h"
+#include "scores/scores_file.h"
 
 namespace lexomar {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "teacher/save_scores.h"
 
-#include "teacher/scores_file.h"
+#include "scores/scores_file.h"
 #include "teacher/teachers_menu.h"
 
 namespace lexomar {

@@ -20,12 +20,12 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/noun_table.h"
+#include "scores/scores_format.h"
 
 namespace lexomar {
 
@@ -72,10 +72,6 @@ struct ScoresFileFault {
   int lineNumber = 0;  // 0 for a fault of the whole file
   std::string what;
 };
-
-// The largest scores file the reader takes. A whole file of the drill holds at most 101 lines of
-// some thousands of characters; anything near this size is not one.
-inline constexpr std::uintmax_t kScoresFileMaxBytes = 1024 * 1024;
 
 // Reads `text` into `record`, whose texts then point into `text`. Gives back what is wrong with
 // the first line that is not as the drill writes it, or nothing for a whole scores file.

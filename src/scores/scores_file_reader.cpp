@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "teacher/scores_file_reader.h"
+#include "scores/scores_file_reader.h"
 
-#include "console/text_file.h"
-#include "state/question_log.h"
-#include "teacher/scores_file.h"
+#include <algorithm>
 
 namespace lexomar {
 
 namespace {
 
-constexpr std::size_t kDateColumn = 14;
-constexpr std::size_t kTimeColumn = 28;
-constexpr std::size_t kNamesColumn = 42;
-constexpr std::size_t kDateLength = 10;
-constexpr std::size_t kTimeLength = 8;
-// The overall scores begin with the blanks of their starting value.
-constexpr std::size_t kOverallBlanks = 40;
+// The blanks that pad the date and the time to their zones.
+constexpr std::size_t kDateZoneBlanks = kTimeColumn - kDateColumn - kDateLength;
+constexpr std::size_t kTimeZoneBlanks = kNamesColumn - kTimeColumn - kTimeLength;
 // More digits than a score of the drill can have would overflow the count.
 constexpr std::size_t kScoreMaxDigits = 9;
 
@@ -72,7 +66,7 @@ std::optional<long> WholeNumberText(std::string_view text) {
 }
 
 std::optional<std::string> ReadSummaryLine(std::string_view line, ScoresFileRecord& record) {
-  if (line.size() < kNamesColumn + kZoneWidth + kOverallBlanks) {
+  if (line.size() < kNamesColumn + kScoresZoneWidth + kOverallScoresBlanks) {
     return "the summary line is too short for its zones";
   }
   const std::string_view nameZone = line.substr(0, kDateColumn);
@@ -82,27 +76,27 @@ std::optional<std::string> ReadSummaryLine(std::string_view line, ScoresFileReco
     return "the file name in the summary line does not end in .VK1 before column 14";
   }
   record.date = line.substr(kDateColumn, kDateLength);
-  if (!IsDate(record.date) || !AllBlanks(line.substr(kDateColumn + kDateLength, 4))) {
+  if (!IsDate(record.date) || !AllBlanks(line.substr(kDateColumn + kDateLength, kDateZoneBlanks))) {
     return "the date at column 14 is not MM-DD-YYYY followed by its zone";
   }
   record.time = line.substr(kTimeColumn, kTimeLength);
-  if (!IsTime(record.time) || !AllBlanks(line.substr(kTimeColumn + kTimeLength, 6))) {
+  if (!IsTime(record.time) || !AllBlanks(line.substr(kTimeColumn + kTimeLength, kTimeZoneBlanks))) {
     return "the time at column 28 is not HH:MM:SS followed by its zone";
   }
 
   const std::size_t overall = line.rfind(kOverallScoresFor);
   if (overall == line.npos) {
     // No student signed in: an empty field and its whole zone, then the blanks alone.
-    if (line.size() != kNamesColumn + kZoneWidth + kOverallBlanks ||
+    if (line.size() != kNamesColumn + kScoresZoneWidth + kOverallScoresBlanks ||
         !AllBlanks(line.substr(kNamesColumn))) {
       return "the summary line has neither overall scores nor the blanks of an empty roster";
     }
     record.hasStudent = false;
     return std::nullopt;
   }
-  const std::size_t fieldFive = overall - std::min(overall, kOverallBlanks);
-  if (fieldFive < kNamesColumn + 1 || fieldFive % kZoneWidth != 0 ||
-      !AllBlanks(line.substr(fieldFive, kOverallBlanks))) {
+  const std::size_t fieldFive = overall - std::min(overall, kOverallScoresBlanks);
+  if (fieldFive < kNamesColumn + 1 || fieldFive % kScoresZoneWidth != 0 ||
+      !AllBlanks(line.substr(fieldFive, kOverallScoresBlanks))) {
     return "the overall scores do not begin on a zone after the names";
   }
   const std::string_view scores = line.substr(overall + kOverallScoresFor.size());
@@ -122,7 +116,8 @@ std::optional<std::string> ReadSummaryLine(std::string_view line, ScoresFileReco
   }
   const std::size_t namesEnd = std::max(record.loginName.size(), names.find_last_not_of(' ') + 1);
   const std::size_t padding = names.size() - namesEnd;
-  if (padding < 1 || padding > kZoneWidth) return "the names at column 42 are out of their zone";
+  if (padding < 1 || padding > kScoresZoneWidth)
+    return "the names at column 42 are out of their zone";
   record.classSection = names.substr(record.loginName.size(), namesEnd - record.loginName.size());
   return std::nullopt;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "teacher/scores_file.h"
+#include "scores/scores_file.h"
 
 #include "console/cp437.h"
 #include "console/number_format.h"
-#include "console/text_file.h"
+#include "scores/scores_format.h"
 
 namespace lexomar {
 
@@ -17,7 +17,7 @@ char SafeFileNameCharacter(char c) {
 }  // namespace
 
 void AppendZone(std::string& line) {
-  line.append(kZoneWidth - line.size() % kZoneWidth, ' ');
+  line.append(kScoresZoneWidth - line.size() % kScoresZoneWidth, ' ');
 }
 
 std::string ScoresFileName(const StudentRoster& roster) {

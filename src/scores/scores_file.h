@@ -6,21 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "data/noun_table.h"
+#include "scores/scores_format.h"
 #include "state/program_state.h"
 #include "state/student_roster.h"
 
 namespace lexomar {
-
-// The format's fixed parts, for the writer here and for the class report that reads the files:
-// a summary line and one line per noun slot, each ending in CR LF; the summary line's first four
-// fields each padded to the next zone of kZoneWidth columns.
-inline constexpr std::string_view kScoresFileExtension = ".VK1";
-inline constexpr std::string_view kScoresFileLineEnd = "\r\n";
-inline constexpr int kScoresFileLines = 1 + kNounSlots;
-inline constexpr std::string_view kOverallScoresFor = "OVERALL SCORES FOR ";
-// What stands between a login name and its score in the overall scores.
-inline constexpr std::string_view kOverallScoreAfterName = ": ";
 
 // Blanks up to the next multiple of the zone width: always at least one, a whole zone when the
 // line already ends on a zone's edge.
@@ -38,8 +28,9 @@ std::string ScoresFileName(const StudentRoster& roster);
 std::string ScoresFileNameOnDisk(const StudentRoster& roster);
 
 // The summary line (the file name, `date`, `time`, every student's name and section, the overall
-// scores), each of its first four fields padded to the next zone of 14 columns, then the 100 log
-// lines; every line ends in CR LF and nothing follows the last one.
+// scores), each of its first four fields padded to the next zone, then the 100 log lines; every
+// line ends in CR LF and nothing follows the last one. The overall scores begin with the run's
+// fixed text `overallScoresLine`, kOverallScoresBlanks blanks.
 std::string ScoresFileContent(const ProgramState& state, std::string_view date,
                               std::string_view time);
 

@@ -13,17 +13,11 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,22 +25,21 @@
 #include "console/key_names.h"
 #include "data/noun_table.h"
 #include "support/bench_server.h"
-#include "support/frame_screen.h"
+#include "support/page_socket.h"
 #include "support/process_figures.h"
 
 namespace {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 using asio::awaitable;
-using asio::use_awaitable;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::kLoginStep;
 using lexomar::bench::MemoryKb;
 using lexomar::bench::Percentile;
 using lexomar::bench::ProcessorSeconds;
 
+constexpr std::span<const lexomar::bench::SignInStep> kSteps(lexomar::bench::kSignInSteps);
 constexpr double kIdleSeconds = 5.0;
 constexpr int kNouns = 2;
 constexpr auto kTypingGap = 120ms;
@@ -62,23 +55,16 @@ class Student {
  public:
   Student(asio::io_context& io, unsigned short port, int number, const lexomar::NounTable& nouns,
           Results& results)
-      : socket_(io), port_(port), number_(number), nouns_(nouns), results_(results) {}
+      : page_(io.get_executor()), port_(port), number_(number), nouns_(nouns), results_(results) {}
 
   awaitable<void> run() {
     try {
-      co_await beast::get_lowest_layer(socket_).async_connect(
-          asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), use_awaitable);
-      const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
-      socket_.set_option(websocket::stream_base::decorator(
-          [origin](websocket::request_type& r) { r.set(beast::http::field::origin, origin); }));
-      beast::get_lowest_layer(socket_).socket().set_option(asio::ip::tcp::no_delay(true));
-      co_await socket_.async_handshake("127.0.0.1:" + std::to_string(port_), "/session",
-                                       use_awaitable);
+      co_await page_.open(port_);
       co_await lesson();
       done_ = true;
       ++results_.waiting;
       // Waits at the prompt, answering the server's pings, until the server ends the run.
-      for (;;) co_await readMessage();
+      for (;;) co_await page_.readMessage();
     } catch (const std::exception& failure) {
       if (!done_) {
         std::fprintf(stderr, "class_server_bench: student %d: %s\n", number_, failure.what());
@@ -89,82 +75,39 @@ class Student {
 
  private:
   awaitable<void> lesson() {
-    co_await awaitText("CAPS LOCK ON");
-    co_await send("X");
-    co_await awaitText("PRESS S TO START");
-    co_await send("S");
-    co_await awaitText("WRITE YOUR LOGIN NAME");
+    co_await page_.playSteps(kSteps.first(kLoginStep));
+    co_await page_.awaitText(kSteps[kLoginStep].awaited);
     // Eight letters typed and six taken back, each waited for: the login name is two letters.
     for (const char* letter : {"A", "B", "C", "D", "E", "F", "G", "H"})
       co_await typeMeasured(letter);
     for (int i = 0; i < 6; ++i) co_await typeMeasured("Backspace");
-    co_await send("Enter");
-    co_await awaitText("WRITE YOUR CLASS SECTION");
-    for (const char* key : {"O", "P", "A", "Enter"}) co_await send(key);
-    co_await awaitText("PRESS C TO CONTINUE");
-    co_await send("C");
-    co_await awaitText("CHOOSE YOUR SPEED");
-    co_await send("3");
-    co_await send("Enter");
+    co_await page_.send("Enter");
+    co_await page_.playSteps(kSteps.subspan(kLoginStep + 1));
     for (int noun = 1; noun <= kNouns; ++noun) {
       const lexomar::NounRecord& record = nouns_[noun];
-      co_await stopMarkerAt(static_cast<int>(record.spelling));
-      co_await awaitText("PRONUNCIATION", 6, 9);
-      co_await stopMarkerAt(static_cast<int>(record.pronunciation));
-      co_await awaitText("  AND COMPLETE", 21, 1);
+      co_await page_.stopMarkerAt(static_cast<int>(record.spelling));
+      co_await page_.awaitText("PRONUNCIATION", 6, 9);
+      co_await page_.stopMarkerAt(static_cast<int>(record.pronunciation));
+      co_await page_.awaitText("  AND COMPLETE", 21, 1);
       for (char letter : record.blankWord) co_await typeMeasured(std::string(1, letter));
-      co_await send("Enter");
-      co_await awaitText("PRESS <ENTER>");
-      co_await send("Enter");
-      co_await awaitText("PRESS ANY KEY TO CONTINUE");
-      if (noun < kNouns) co_await send("Space");
+      co_await page_.send("Enter");
+      co_await page_.awaitText("PRESS <ENTER>");
+      co_await page_.send("Enter");
+      co_await page_.awaitText("PRESS ANY KEY TO CONTINUE");
+      if (noun < kNouns) co_await page_.send("Space");
     }
-  }
-
-  awaitable<void> stopMarkerAt(int place) {
-    co_await awaitText("XXXXX", 19, 10 * (place - 1) + 2);
-    co_await send("Space");
-  }
-
-  // Reads one message; true for a frame.
-  awaitable<bool> readMessage() {
-    co_await socket_.async_read(buffer_, use_awaitable);
-    const bool frame = !socket_.got_text();
-    if (frame) frame_ = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    co_return frame;
-  }
-
-  awaitable<void> awaitText(const std::string& text, int row = 0, int column = 0) {
-    while (!lexomar::test::FrameShows(lexomar::test::FrameRows(frame_), text, row, column)) {
-      co_await readMessage();
-    }
-  }
-
-  awaitable<void> send(const std::string& keyName) {
-    socket_.text(true);
-    const std::string message = "key " + keyName;
-    co_await socket_.async_write(asio::buffer(message), use_awaitable);
   }
 
   // A key whose echo changes the screen and nothing else does: the next frame shows it. The keys
   // come kTypingGap apart, as a quick typist's do (a key right after a frame would measure the
   // front-end's limit of 60 frames a second instead).
   awaitable<void> typeMeasured(const std::string& keyName) {
-    asio::steady_timer gap(socket_.get_executor(), kTypingGap);
-    co_await gap.async_wait(use_awaitable);
-    const auto sent = Clock::now();
-    co_await send(keyName);
-    while (!co_await readMessage()) {
-    }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+    const double ms = co_await page_.typeAndTime(keyName, kTypingGap);
     std::lock_guard lock(results_.mutex);
     results_.latenciesMs.push_back(ms);
   }
 
-  websocket::stream<beast::tcp_stream> socket_;
-  beast::flat_buffer buffer_;
-  std::string frame_;
+  lexomar::bench::PageSocket page_;
   unsigned short port_;
   int number_;
   const lexomar::NounTable& nouns_;

@@ -18,7 +18,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket.hpp>
@@ -29,15 +28,15 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/bench_server.h"
-#include "support/frame_screen.h"
+#include "support/page_socket.h"
 #include "support/process_figures.h"
 
 namespace {
@@ -92,7 +91,8 @@ std::string LoginName(int run) {
 
 class Student {
  public:
-  Student(asio::io_context& io, Shared& shared) : io_(io), shared_(shared) {}
+  Student(asio::io_context& io, Shared& shared)
+      : io_(io), shared_(shared), page_(io.get_executor()) {}
 
   awaitable<void> run() {
     asio::steady_timer pause(io_);
@@ -100,7 +100,8 @@ class Student {
       try {
         co_await oneRun();
       } catch (const std::exception& failure) {
-        if (!ended_) {
+        // A run ended by SIGTERM closes its page's connection; the student begins again.
+        if (!page_.ended()) {
           ++shared_.failures;
           std::fprintf(stderr, "class_soak_bench: %s\n", failure.what());
         }
@@ -114,26 +115,15 @@ class Student {
  private:
   awaitable<void> oneRun() {
     const int number = shared_.nextRun++;
-    socket_.emplace(io_);
-    ended_ = false;
-    frame_.clear();
-    co_await Open(*socket_, shared_.port, "/session");
-    co_await awaitText("CAPS LOCK ON");
-    for (const char* key : {"X"}) co_await send(key);
-    co_await awaitText("PRESS S TO START");
-    co_await send("S");
-    co_await awaitText("WRITE YOUR LOGIN NAME");
+    co_await page_.open(shared_.port);
+    const std::span<const lexomar::bench::SignInStep> steps(lexomar::bench::kSignInSteps);
+    co_await page_.playSteps(steps.first(lexomar::bench::kLoginStep));
+    co_await page_.awaitText(steps[lexomar::bench::kLoginStep].awaited);
     const std::string name = LoginName(number);
-    for (char letter : name) co_await send(std::string(1, letter));
-    co_await send("Enter");
-    co_await awaitText("WRITE YOUR CLASS SECTION");
-    for (const char* key : {"O", "P", "A", "Enter"}) co_await send(key);
-    co_await awaitText("PRESS C TO CONTINUE");
-    co_await send("C");
-    co_await awaitText("CHOOSE YOUR SPEED");
-    co_await send("3");
-    co_await send("Enter");
-    co_await awaitText("SPELLING/WRITING");
+    for (char letter : name) co_await page_.send(std::string(1, letter));
+    co_await page_.send("Enter");
+    co_await page_.playSteps(steps.subspan(lexomar::bench::kLoginStep + 1));
+    co_await page_.awaitText("SPELLING/WRITING");
     {
       std::lock_guard lock(shared_.mutex);
       shared_.expectedFiles.insert("A" + name + ".VK1");
@@ -143,26 +133,22 @@ class Student {
       case 0:
         co_await stopAndEnd();
         break;
-      case 1: {
+      case 1:
         // The connection is lost and the page comes back to the same run.
-        beast::get_lowest_layer(*socket_).socket().close();
-        socket_.emplace(io_);
-        frame_.clear();
-        co_await Open(*socket_, shared_.port, "/session?resume=" + id_);
-        co_await awaitText("SPELLING/WRITING");
+        co_await page_.open(shared_.port, "/session?resume=" + page_.sessionId());
+        co_await page_.awaitText("SPELLING/WRITING");
         co_await stopAndEnd();
         break;
-      }
       case 2:
         // The page goes for good: the run is saved after the keep time.
-        beast::get_lowest_layer(*socket_).socket().close();
+        page_.close();
         break;
       case 3:
         if (shared_.teacher != nullptr) {
-          shared_.stops.push_back("stop " + id_);
-          co_await awaitText("YOUR CHOICE");
-          co_await send("1");
-          co_await send("Enter");
+          shared_.stops.push_back("stop " + page_.sessionId());
+          co_await page_.awaitText("YOUR CHOICE");
+          co_await page_.send("1");
+          co_await page_.send("Enter");
           co_await awaitEnd();
         } else {
           co_await stopAndEnd();
@@ -172,55 +158,20 @@ class Student {
   }
 
   awaitable<void> stopAndEnd() {
-    co_await send("F10");
-    co_await awaitText("YOUR CHOICE");
-    co_await send("1");
-    co_await send("Enter");
+    co_await page_.send("F10");
+    co_await page_.awaitText("YOUR CHOICE");
+    co_await page_.send("1");
+    co_await page_.send("Enter");
     co_await awaitEnd();
   }
 
   awaitable<void> awaitEnd() {
-    while (!ended_) co_await readMessage();
-  }
-
-  awaitable<void> readMessage() {
-    beast::flat_buffer buffer;
-    try {
-      co_await socket_->async_read(buffer, use_awaitable);
-    } catch (...) {
-      // A run ended by SIGTERM closes its page's connection; the student begins again.
-      ended_ = true;
-      throw;
-    }
-    const std::string message = beast::buffers_to_string(buffer.data());
-    if (!socket_->got_text()) {
-      frame_ = message;
-    } else if (message.starts_with("session ")) {
-      id_ = message.substr(8);
-    } else if (message.starts_with("end ")) {
-      ended_ = true;
-    }
-  }
-
-  awaitable<void> awaitText(const std::string& text) {
-    while (!lexomar::test::FrameShows(lexomar::test::FrameRows(frame_), text)) {
-      if (ended_) throw std::runtime_error("the run ended before " + text);
-      co_await readMessage();
-    }
-  }
-
-  awaitable<void> send(const std::string& keyName) {
-    socket_->text(true);
-    const std::string message = "key " + keyName;
-    co_await socket_->async_write(asio::buffer(message), use_awaitable);
+    while (!page_.ended()) co_await page_.readMessage();
   }
 
   asio::io_context& io_;
   Shared& shared_;
-  std::optional<Socket> socket_;
-  std::string frame_;
-  std::string id_;
-  bool ended_ = false;
+  lexomar::bench::PageSocket page_;
 };
 
 awaitable<void> Teacher(asio::io_context& io, Shared& shared, std::string token) {

@@ -15,18 +15,12 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,20 +29,21 @@
 #include "support/bench_server.h"
 #include "support/delay_proxy.h"
 #include "support/frame_screen.h"
+#include "support/page_socket.h"
 #include "support/process_figures.h"
 
 namespace {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 using asio::awaitable;
-using asio::use_awaitable;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::kLoginStep;
+using lexomar::bench::kSectionStep;
 using lexomar::bench::Median;
 using lexomar::bench::MemoryKb;
 
+constexpr std::span<const lexomar::bench::SignInStep> kSteps(lexomar::bench::kSignInSteps);
 constexpr int kNouns = 2;
 constexpr auto kTypingGap = 120ms;
 
@@ -72,27 +67,19 @@ class Student {
  public:
   Student(asio::io_context& io, unsigned short serverPort, bool deflate, int number,
           const lexomar::NounTable& nouns, Results& results)
-      : socket_(io),
-        relay_(serverPort, 0ms),
-        deflate_(deflate),
+      : relay_(serverPort, 0ms),
+        page_(io.get_executor(),
+              {.deflate = deflate,
+               // As the student page does: every frame is answered once drawn.
+               .answerDrawn = true,
+               .onMessage = [this](std::size_t bytes, bool) { noteMessage(bytes); }}),
         number_(number),
         nouns_(nouns),
         results_(results) {}
 
   awaitable<void> run() {
     try {
-      const unsigned short port = relay_.port();
-      co_await beast::get_lowest_layer(socket_).async_connect(
-          asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), use_awaitable);
-      beast::get_lowest_layer(socket_).socket().set_option(asio::ip::tcp::no_delay(true));
-      const std::string origin = "http://127.0.0.1:" + std::to_string(port);
-      socket_.set_option(websocket::stream_base::decorator(
-          [origin](websocket::request_type& r) { r.set(beast::http::field::origin, origin); }));
-      websocket::permessage_deflate offer;
-      offer.client_enable = deflate_;
-      socket_.set_option(offer);
-      co_await socket_.async_handshake("127.0.0.1:" + std::to_string(port), "/session",
-                                       use_awaitable);
+      co_await page_.open(relay_.port());
       const auto start = Clock::now();
       const std::uint64_t startWire = wire();
       wireAtHandshake_ = relay_.bytesToClient();
@@ -106,7 +93,7 @@ class Student {
       }
       done_ = true;
       ++results_.waiting;
-      for (;;) co_await readMessage();
+      for (;;) co_await page_.readMessage();
     } catch (const std::exception& failure) {
       if (!done_) {
         std::fprintf(stderr, "class_wire_bench: student %d: %s\n", number_, failure.what());
@@ -119,21 +106,16 @@ class Student {
   std::uint64_t wire() const { return relay_.bytesToClient() + relay_.bytesToServer(); }
 
   awaitable<void> lesson() {
-    co_await awaitText("CAPS LOCK ON");
-    co_await send("X");
-    co_await awaitText("PRESS S TO START");
-    co_await send("S");
-    co_await awaitText("WRITE YOUR LOGIN NAME");
-    for (const char* letter : {"A", "B"}) co_await typed(letter);
-    co_await send("Enter");
-    co_await awaitText("WRITE YOUR CLASS SECTION");
-    for (const char* key : {"O", "P", "A"}) co_await typed(key);
-    co_await send("Enter");
-    co_await awaitText("PRESS C TO CONTINUE");
-    co_await send("C");
-    co_await awaitText("CHOOSE YOUR SPEED");
-    co_await send("3");
-    co_await send("Enter");
+    co_await page_.playSteps(kSteps.first(kLoginStep));
+    // The names typed as a student types them, each key waiting for the frame that shows it.
+    for (const std::size_t step : {kLoginStep, kSectionStep}) {
+      co_await page_.awaitText(kSteps[step].awaited);
+      for (const char* key = kSteps[step].typed; *key != '\0'; ++key) {
+        co_await typed(std::string(1, *key));
+      }
+      co_await page_.send("Enter");
+    }
+    co_await page_.playSteps(kSteps.subspan(kSectionStep + 1));
     for (int noun = 1; noun <= kNouns; ++noun) {
       const lexomar::NounRecord& record = nouns_[noun];
       co_await stopMarkerAt(static_cast<int>(record.spelling));
@@ -142,15 +124,15 @@ class Student {
         tally_.noticeToChoiceWire = relay_.bytesToClient() - wireAtHandshake_;
         tally_.noticeToChoiceRaw = raw_;
       }
-      co_await awaitText("PRONUNCIATION", 6, 9);
+      co_await page_.awaitText("PRONUNCIATION", 6, 9);
       co_await stopMarkerAt(static_cast<int>(record.pronunciation));
-      co_await awaitText("  AND COMPLETE", 21, 1);
+      co_await page_.awaitText("  AND COMPLETE", 21, 1);
       for (char letter : record.blankWord) co_await typed(std::string(1, letter));
-      co_await send("Enter");
-      co_await awaitText("PRESS <ENTER>");
-      co_await send("Enter");
-      co_await awaitText("PRESS ANY KEY TO CONTINUE");
-      if (noun < kNouns) co_await send("Space");
+      co_await page_.send("Enter");
+      co_await page_.awaitText("PRESS <ENTER>");
+      co_await page_.send("Enter");
+      co_await page_.awaitText("PRESS ANY KEY TO CONTINUE");
+      if (noun < kNouns) co_await page_.send("Space");
     }
   }
 
@@ -159,7 +141,7 @@ class Student {
   awaitable<void> stopMarkerAt(int place) {
     int shownAt = MarkerPlace();
     while (shownAt != place) {
-      if (co_await readMessage()) {
+      if (co_await page_.readMessage()) {
         const int now = MarkerPlace();
         if (now != 0 && shownAt != 0 && now != shownAt) {
           tally_.markerScreenWire.push_back(lastMessageWire_);
@@ -167,67 +149,39 @@ class Student {
         shownAt = now;
       }
     }
-    co_await send("Space");
+    co_await page_.send("Space");
   }
 
   // The place (1 to 4) of the marker on the last frame, 0 if none shows.
   int MarkerPlace() const {
-    const auto rows = lexomar::test::FrameRows(frame_);
+    const auto rows = lexomar::test::FrameRows(page_.frame());
     for (int place = 1; place <= 4; ++place) {
       if (lexomar::test::FrameShows(rows, "XXXXX", 19, 10 * (place - 1) + 2)) return place;
     }
     return 0;
   }
 
-  // Reads one message; true for a frame. Notes the bytes that crossed the wire toward the client
-  // since the message before (this message's, as long as nothing else has come since).
-  awaitable<bool> readMessage() {
-    co_await socket_.async_read(buffer_, use_awaitable);
+  // Notes the bytes that crossed the wire toward the client since the message before (this
+  // message's, as long as nothing else has come since).
+  void noteMessage(std::size_t bytes) {
     const std::uint64_t wireNow = relay_.bytesToClient();
     lastMessageWire_ = wireNow - wireSeen_;
     wireSeen_ = wireNow;
-    raw_ += buffer_.size();
-    const bool frame = !socket_.got_text();
-    if (frame) frame_ = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    // As the student page does: every frame is answered once drawn.
-    if (frame) co_await sendText("drawn " + std::to_string(++frames_));
-    co_return frame;
-  }
-
-  awaitable<void> awaitText(const std::string& text, int row = 0, int column = 0) {
-    while (!lexomar::test::FrameShows(lexomar::test::FrameRows(frame_), text, row, column)) {
-      co_await readMessage();
-    }
-  }
-
-  awaitable<void> send(const std::string& keyName) { co_await sendText("key " + keyName); }
-
-  awaitable<void> sendText(const std::string& message) {
-    socket_.text(true);
-    co_await socket_.async_write(asio::buffer(message), use_awaitable);
+    raw_ += bytes;
   }
 
   // A typed key, after the gap of a quick typist, and the frame that shows it.
   awaitable<void> typed(const std::string& keyName) {
-    asio::steady_timer gap(socket_.get_executor(), kTypingGap);
-    co_await gap.async_wait(use_awaitable);
-    co_await send(keyName);
-    while (!co_await readMessage()) {
-    }
+    co_await page_.typeAndTime(keyName, kTypingGap);
   }
 
-  websocket::stream<beast::tcp_stream> socket_;
   lexomar::test::DelayProxy relay_;
-  bool deflate_;
+  lexomar::bench::PageSocket page_;
   int number_;
   const lexomar::NounTable& nouns_;
   Results& results_;
-  beast::flat_buffer buffer_;
-  std::string frame_;
   Tally tally_;
   bool done_ = false;
-  std::uint64_t frames_ = 0;
   std::uint64_t wireAtHandshake_ = 0;
   std::uint64_t wireSeen_ = 0;
   std::uint64_t lastMessageWire_ = 0;

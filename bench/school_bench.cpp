@@ -19,41 +19,38 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "data/noun_table.h"
 #include "support/bench_server.h"
-#include "support/frame_screen.h"
+#include "support/page_socket.h"
 #include "support/process_figures.h"
 
 namespace {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 using asio::awaitable;
 using asio::use_awaitable;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using lexomar::bench::kLoginStep;
+using lexomar::bench::kSectionStep;
 using lexomar::bench::MemoryKb;
 using lexomar::bench::Percentile;
 using lexomar::bench::ProcessorSeconds;
 
+constexpr std::span<const lexomar::bench::SignInStep> kSteps(lexomar::bench::kSignInSteps);
 constexpr auto kTypingGap = 120ms;
 constexpr auto kMeasureTime = 5s;
 constexpr auto kPhaseLimit = 120s;
@@ -81,7 +78,7 @@ class Student {
  public:
   Student(asio::io_context& io, unsigned short port, int number, const lexomar::NounTable& nouns,
           Shared& shared)
-      : socket_(asio::make_strand(io)),
+      : page_(asio::make_strand(io), PageOptions(number, shared)),
         port_(port),
         number_(number),
         nouns_(nouns),
@@ -89,46 +86,40 @@ class Student {
 
   awaitable<void> run() {
     try {
-      co_await connect();
-      co_await awaitText("CAPS LOCK ON");
+      co_await page_.open(port_);
+      co_await page_.awaitText("CAPS LOCK ON");
       {
         const double seconds = std::chrono::duration<double>(Clock::now() - shared_.start).count();
         std::lock_guard lock(shared_.mutex);
         shared_.firstScreenSeconds.push_back(seconds);
       }
-      co_await send("X");
-      co_await awaitText("PRESS S TO START");
-      co_await send("S");
-      co_await awaitText("WRITE YOUR LOGIN NAME");
+      co_await page_.playSteps(kSteps.first(kLoginStep));
+      co_await page_.awaitText(kSteps[kLoginStep].awaited);
       co_await reach(kTyping);
       // Its own login name, so that every run has a scores file of its own, and two letters more
       // taken back: ten keys, each waited for.
       const std::string login = "S" + std::to_string(10000 + number_).substr(1);
       for (char letter : login + "QQ") co_await typeMeasured(std::string(1, letter));
       for (int i = 0; i < 2; ++i) co_await typeMeasured("Backspace");
-      co_await send("Enter");
-      co_await awaitText("WRITE YOUR CLASS SECTION");
+      co_await page_.send("Enter");
+      co_await page_.awaitText(kSteps[kSectionStep].awaited);
       const std::string section = std::string("OP") + static_cast<char>('A' + number_ % 6);
-      for (char letter : section) co_await send(std::string(1, letter));
-      co_await send("Enter");
-      co_await awaitText("PRESS C TO CONTINUE");
-      co_await send("C");
-      co_await awaitText("CHOOSE YOUR SPEED");
-      co_await send("3");
-      co_await send("Enter");
-      co_await awaitText("XXXXX");
+      for (char letter : section) co_await page_.send(std::string(1, letter));
+      co_await page_.send("Enter");
+      co_await page_.playSteps(kSteps.subspan(kSectionStep + 1));
+      co_await page_.awaitText("XXXXX");
       ++shared_.reached;
       // The marker moves: its frames are read (and counted) until every student goes on.
-      while (shared_.phase.load() < kAnswering) co_await readMessage();
+      while (shared_.phase.load() < kAnswering) co_await page_.readMessage();
       const lexomar::NounRecord& noun = nouns_[1];
-      co_await stopMarkerAt(static_cast<int>(noun.spelling));
-      co_await awaitText("PRONUNCIATION", 6, 9);
-      co_await stopMarkerAt(static_cast<int>(noun.pronunciation));
-      co_await awaitText("  AND COMPLETE", 21, 1);
+      co_await page_.stopMarkerAt(static_cast<int>(noun.spelling));
+      co_await page_.awaitText("PRONUNCIATION", 6, 9);
+      co_await page_.stopMarkerAt(static_cast<int>(noun.pronunciation));
+      co_await page_.awaitText("  AND COMPLETE", 21, 1);
       ++shared_.reached;
       waiting_ = true;
       // At the prompt until the server ends the run.
-      for (;;) co_await readMessage();
+      for (;;) co_await page_.readMessage();
     } catch (const std::exception& failure) {
       if (!waiting_) {
         std::fprintf(stderr, "school_bench: student %d: %s\n", number_, failure.what());
@@ -138,77 +129,34 @@ class Student {
   }
 
  private:
-  awaitable<void> connect() {
-    auto& tcp = beast::get_lowest_layer(socket_).socket();
-    tcp.open(asio::ip::tcp::v4());
-    // 127.0.x.y, y from 1 to 250: an address of its own, as the pupils of a school have.
-    const auto own = asio::ip::make_address_v4(
-        "127.0." + std::to_string(number_ / 250) + "." + std::to_string(number_ % 250 + 1));
-    tcp.bind(asio::ip::tcp::endpoint(own, 0));
-    co_await beast::get_lowest_layer(socket_).async_connect(
-        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), use_awaitable);
-    const std::string origin = "http://127.0.0.1:" + std::to_string(port_);
-    socket_.set_option(websocket::stream_base::decorator(
-        [origin](websocket::request_type& r) { r.set(beast::http::field::origin, origin); }));
-    tcp.set_option(asio::ip::tcp::no_delay(true));
-    co_await socket_.async_handshake("127.0.0.1:" + std::to_string(port_), "/session",
-                                     use_awaitable);
+  // 127.0.x.y, y from 1 to 250: an address of its own, as the pupils of a school have; every
+  // message's bytes counted for the whole school.
+  static lexomar::bench::PageOptions PageOptions(int number, Shared& shared) {
+    return {
+        .from = "127.0." + std::to_string(number / 250) + "." + std::to_string(number % 250 + 1),
+        .onMessage = [&shared](std::size_t bytes, bool) {
+          shared.bytes += static_cast<long long>(bytes);
+        }};
   }
 
   // Counts itself in and waits until the bench moves every student to `phase`.
   awaitable<void> reach(int phase) {
     ++shared_.reached;
-    asio::steady_timer poll(socket_.get_executor());
+    asio::steady_timer poll(page_.executor());
     while (shared_.phase.load() < phase) {
       poll.expires_after(20ms);
       co_await poll.async_wait(use_awaitable);
     }
   }
 
-  awaitable<void> stopMarkerAt(int place) {
-    co_await awaitText("XXXXX", 19, 10 * (place - 1) + 2);
-    co_await send("Space");
-  }
-
-  // Reads one message; true for a frame.
-  awaitable<bool> readMessage() {
-    co_await socket_.async_read(buffer_, use_awaitable);
-    shared_.bytes += static_cast<long long>(buffer_.size());
-    const bool frame = !socket_.got_text();
-    if (frame) frame_ = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    co_return frame;
-  }
-
-  awaitable<void> awaitText(const std::string& text, int row = 0, int column = 0) {
-    while (frame_.empty() ||
-           !lexomar::test::FrameShows(lexomar::test::FrameRows(frame_), text, row, column)) {
-      co_await readMessage();
-    }
-  }
-
-  awaitable<void> send(const std::string& keyName) {
-    socket_.text(true);
-    const std::string message = "key " + keyName;
-    co_await socket_.async_write(asio::buffer(message), use_awaitable);
-  }
-
   // A key whose echo changes the screen and nothing else does: the next frame shows it.
   awaitable<void> typeMeasured(const std::string& keyName) {
-    asio::steady_timer gap(socket_.get_executor(), kTypingGap);
-    co_await gap.async_wait(use_awaitable);
-    const auto sent = Clock::now();
-    co_await send(keyName);
-    while (!co_await readMessage()) {
-    }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+    const double ms = co_await page_.typeAndTime(keyName, kTypingGap);
     std::lock_guard lock(shared_.mutex);
     shared_.latenciesMs.push_back(ms);
   }
 
-  websocket::stream<beast::tcp_stream> socket_;
-  beast::flat_buffer buffer_;
-  std::string frame_;
+  lexomar::bench::PageSocket page_;
   unsigned short port_;
   int number_;
   const lexomar::NounTable& nouns_;

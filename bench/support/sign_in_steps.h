@@ -21,5 +21,8 @@ inline constexpr SignInStep kSignInSteps[] = {
 // The step that answers the login prompt: the benches that measure a prompt waiting for typing
 // hold back there.
 inline constexpr std::size_t kLoginStep = 2;
+// The step that answers the class section's prompt: a bench that types its own section goes on
+// after it.
+inline constexpr std::size_t kSectionStep = 3;
 
 }  // namespace lexomar::bench

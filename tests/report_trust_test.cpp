@@ -495,5 +495,52 @@ TEST_F(ReportTrustTest, PageAndWorkbookReplaceOnlyTheirOwn) {
   fs::remove_all(folder);
 }
 
+// The page and the workbook are on disk once the report has ended, the rename that put each in
+// place too: after the rename the folder that holds it is flushed, as the scores file's is. Seen
+// in the system calls the real binary makes, under strace.
+TEST_F(ReportTrustTest, PageAndWorkbookReachTheDiskWithTheirFolder) {
+  ASSERT_FALSE(HasFailure());
+  constexpr const char* kStrace = "/usr/bin/strace";
+  if (!fs::exists(kStrace)) GTEST_SKIP() << kStrace << " is not installed";
+  const fs::path folder = ClassWith("synced", {"AANNA.VK1"});
+  fs::create_directory(folder / "out");
+  const fs::path trace = folder / "calls.txt";
+  const ScriptRun report = RunLexomarCommand(
+      {"-f", "-o", trace.string(), "-e", "trace=openat,rename,renameat,renameat2,fsync",
+       LEXOMAR_BINARY, "report", "--html", "page.html", "--xlsx", "out/book.xlsx", "AANNA.VK1"},
+      folder, {}, {}, kStrace);
+  ASSERT_EQ(report.exitStatus, 0) << report.err;
+  const std::vector<std::string> calls = Lines(Slurp(trace));
+  struct SyncCase {
+    std::string target;
+    std::string folder;  // as the report names it to the system
+  };
+  for (const SyncCase& c : {SyncCase{"page.html", "."}, SyncCase{"out/book.xlsx", "out"}}) {
+    SCOPED_TRACE(c.target);
+    const std::string renamed = ", \"" + c.target + "\") = 0";
+    auto at = std::find_if(calls.begin(), calls.end(), [&](const std::string& call) {
+      return call.find(" rename") != std::string::npos && call.find(renamed) != std::string::npos;
+    });
+    ASSERT_NE(at, calls.end()) << "no rename to " << c.target << " in\n" << Slurp(trace);
+    const std::string opened = "openat(AT_FDCWD, \"" + c.folder + "\", ";
+    at = std::find_if(at, calls.end(), [&](const std::string& call) {
+      return call.find(opened) != std::string::npos &&
+             call.find("O_DIRECTORY") != std::string::npos &&
+             call.find(" = -1") == std::string::npos;
+    });
+    ASSERT_NE(at, calls.end()) << "the folder is not opened after the rename in\n" << Slurp(trace);
+    const std::string descriptor = at->substr(at->rfind(" = ") + 3);
+    EXPECT_NE(std::find_if(at, calls.end(),
+                           [&](const std::string& call) {
+                             return call.find(" fsync(" + descriptor + ") ") != std::string::npos &&
+                                    call.ends_with(" = 0");
+                           }),
+              calls.end())
+        << "the folder is not flushed after the rename in\n"
+        << Slurp(trace);
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace lexomar::test

@@ -19,6 +19,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev
   tmux
+  strace
   xvfb xdotool
   clang
   dpkg-dev fakeroot lintian man-db file desktop-file-utils

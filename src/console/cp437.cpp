@@ -115,6 +115,20 @@ std::optional<std::uint8_t> Cp437OfCodePoint(char32_t codePoint) {
   return std::nullopt;
 }
 
+std::string Cp437TextToUtf8(std::string_view bytes, std::string_view unprintable) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (IsPrintableCp437(code)) {
+      text += Cp437ToUtf8(code);
+    } else {
+      text += unprintable;
+    }
+  }
+  return text;
+}
+
 bool IsPrintableCp437(std::uint8_t code) {
   if (IsPrintableAscii(code)) return true;
   for (const Letter& letter : kLetters) {

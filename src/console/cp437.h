@@ -16,6 +16,11 @@ namespace lexomar {
 // or unknown cell shows as a blank when the screen is shown as text.
 std::string Cp437ToUtf8(std::uint8_t code);
 
+// A text of code page 437 bytes, one a character as the drill holds every text, as UTF-8: each
+// byte as Cp437ToUtf8 gives it, and one that the keyboard does not type as a character (a typed
+// Tab, a control character) as `unprintable`.
+std::string Cp437TextToUtf8(std::string_view bytes, std::string_view unprintable = " ");
+
 // Decodes the character of `utf8` at `position` and advances `position` past it. Returns the
 // code page 437 byte for ASCII 32..126, tab (9) and the Nordic and German letters; std::nullopt
 // for any other character. Invalid or truncated UTF-8 is skipped one byte at a time; nothing

@@ -4,17 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "console/error_text.h"
 #include "console/signal_handlers.h"
 
 namespace lexomar {
@@ -48,12 +47,6 @@ std::vector<std::string> Candidates(const std::string& name) {
     if (!entry.empty() && entry.front() == '/') candidates.push_back(entry + "/" + name);
   }
   return candidates;
-}
-
-std::string UpperCaseError(int errorNumber) {
-  std::string reason = std::strerror(errorNumber);
-  for (char& c : reason) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return reason;
 }
 
 // Why something that stands at `path` is not a program to start, or nothing when nothing

@@ -38,10 +38,13 @@ bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
   return true;
 }
 
-LockedTemporary CreateLockedTemporary(const std::string& name) {
+LockedTemporary CreateLockedTemporary(const std::string& path) {
   LockedTemporary made;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = path.substr(folder.size());
   for (int attempt = 0; attempt < kCreateTries; ++attempt) {
-    std::string pattern = "." + name + ".XXXXXX";
+    std::string pattern = folder + "." + name + ".XXXXXX";
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0) {
       made.errorNumber = errno;

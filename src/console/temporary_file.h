@@ -19,8 +19,9 @@ struct LockedTemporary {
   int errorNumber = 0;  // why it could not be made
 };
 
-// Creates a new temporary file for `name` in the current folder and takes its lock.
-LockedTemporary CreateLockedTemporary(const std::string& name);
+// Creates a new temporary file for `path` beside it (for a bare name, in the current folder) and
+// takes its lock.
+LockedTemporary CreateLockedTemporary(const std::string& path);
 
 // Removes every temporary file of `name` in the current folder whose lock nobody holds: the
 // leftovers of saves that were killed part way. A save still running keeps its file. Nothing is

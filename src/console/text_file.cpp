@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
+#include "console/error_text.h"
+#include "console/file_in_place.h"
 #include "console/folder_lock.h"
 #include "console/put_in_place.h"
 #include "console/temporary_file.h"
@@ -18,18 +18,6 @@ namespace lexomar {
 
 namespace {
 constexpr mode_t kPermissionBits = 0777;
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The usual permissions of a new file: what the umask leaves of 0666.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
 }  // namespace
 
 TextFile::~TextFile() {
@@ -49,7 +37,7 @@ void TextFile::discard() {
 }
 
 void TextFile::fail(std::string_view what, int errorNumber) {
-  fail(what, UpperCase(std::strerror(errorNumber)));
+  fail(what, UpperCaseError(errorNumber));
 }
 
 void TextFile::fail(std::string_view what, std::string_view reason) {
@@ -156,11 +144,7 @@ bool TextFile::close() {
   }
   ownFile_ = Identity{name_, written.st_dev, written.st_ino};
   // The rename itself reaches the disk only with the folder.
-  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  SyncFolderOf(name_);
   return true;
 }
 

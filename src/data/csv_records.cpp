@@ -152,4 +152,14 @@ CsvRecords ReadCsvRecords(std::string_view text) {
   return CsvScanner(text).Read();
 }
 
+std::string CsvQuoted(std::string_view text, bool quoted) {
+  if (!quoted && text.find_first_of(",\"\r\n") == text.npos) return std::string(text);
+  std::string field = "\"";
+  for (const char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + "\"";
+}
+
 }  // namespace lexomar

@@ -25,6 +25,10 @@ struct CsvRecords {
   std::vector<CsvFault> faults;  // a record with a fault is left out of `records`
 };
 
+// One field as a CSV file holds it: in double quotes, each quote in it doubled, when it holds a
+// comma, a double quote, CR or LF, or when `quoted` asks for it; else as it is.
+std::string CsvQuoted(std::string_view text, bool quoted = false);
+
 // Splits the text into records. A fault in one record is reported and reading goes on at the next
 // line, so that every fault of a file can be named at once; only a quote left open ends it.
 CsvRecords ReadCsvRecords(std::string_view text);

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/noun_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <utility>
 
+#include "console/whole_file.h"
 #include "data/csv_records.h"
 #include "data/noun_file_format.h"
 #include "data/noun_rules.h"
@@ -330,40 +326,23 @@ NounFileResult ReadNounList(std::string_view text, std::string_view fileName) {
 
 NounFileResult LoadNounFile(const std::string& path) {
   NounFileResult failed;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    failed.errors.push_back(path + ": cannot be read: " + SystemError(errno));
-    return failed;
-  }
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    failed.errors.push_back(path + ": is a folder; name a CSV file of nouns");
-    return failed;
-  }
-  // One byte more than the limit tells a file over it from one just at it.
   std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int number = errno;
-      ::close(fd);
-      failed.errors.push_back(path + ": cannot be read: " + SystemError(number));
-      return failed;
+  if (const auto fault = ReadWholeFile(path, {.maxBytes = kNounFileMostBytes}, text)) {
+    switch (fault->kind) {
+      case FileReadFault::Kind::kFolder:
+        failed.errors.push_back(path + ": is a folder; name a CSV file of nouns");
+        break;
+      case FileReadFault::Kind::kTooLarge:
+        failed.errors.push_back(path + ": is larger than 1 MiB (" +
+                                std::to_string(kNounFileMostBytes) +
+                                " bytes); a noun list is a small CSV file");
+        break;
+      default:
+        failed.errors.push_back(path + ": cannot be read: " + SystemError(fault->errorNumber));
+        break;
     }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kNounFileMostBytes) {
-      ::close(fd);
-      failed.errors.push_back(path + ": is larger than 1 MiB (" +
-                              std::to_string(kNounFileMostBytes) +
-                              " bytes); a noun list is a small CSV file");
-      return failed;
-    }
+    return failed;
   }
-  ::close(fd);
   return ReadNounList(text, path);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "console/cp437.h"
 #include "data/screen_text.h"
 
 namespace lexomar {
@@ -31,7 +32,7 @@ bool IsNounCharacter(char c) {
 }
 
 std::string Quoted(std::string_view screenText) {
-  return QuotedForMessage(FromScreenText(screenText));
+  return QuotedForMessage(Cp437TextToUtf8(screenText));
 }
 
 std::string Characters(std::size_t count) {

@@ -4,25 +4,19 @@
 #include <array>
 #include <string_view>
 
+#include "console/cp437.h"
+#include "data/csv_records.h"
 #include "data/noun_file_format.h"
-#include "data/screen_text.h"
 
 namespace lexomar {
 
 namespace {
 
+// A blank at either end, or a "#" that would make the line a note, stays the field's in quotes.
 std::string Field(std::string_view screenText) {
-  const std::string text = FromScreenText(screenText);
-  const bool quoted =
-      text.find_first_of(",\"\r\n") != std::string::npos ||
-      (!text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '#'));
-  if (!quoted) return text;
-  std::string field = "\"";
-  for (char c : text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  return field + "\"";
+  const std::string text = Cp437TextToUtf8(screenText);
+  return CsvQuoted(
+      text, !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.front() == '#'));
 }
 
 std::string_view Label(const std::array<std::string_view, 4>& labels, float code) {

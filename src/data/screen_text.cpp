@@ -66,12 +66,6 @@ ScreenText ToScreenText(std::string_view utf8) {
   return result;
 }
 
-std::string FromScreenText(std::string_view screenText) {
-  std::string utf8;
-  for (char c : screenText) utf8 += Cp437ToUtf8(static_cast<std::uint8_t>(c));
-  return utf8;
-}
-
 std::string QuotedForMessage(std::string_view utf8) {
   std::string quoted = "\"";
   std::size_t position = 0;

@@ -18,9 +18,6 @@ struct ScreenText {
 // fault that names it.
 ScreenText ToScreenText(std::string_view utf8);
 
-// The text back in UTF-8, for writing it to a file or a message.
-std::string FromScreenText(std::string_view screenText);
-
 // A text in double quotes for a message: cut to its first 30 characters ("..." after them), with
 // every character that is not printable ASCII or one of the drill's letters shown as "?", so that
 // a message never carries a control character to the terminal.

@@ -37,7 +37,7 @@ FolderReport ReadFolderReport(const std::vector<std::string>& paths, bool recurs
       if (!folder.inputs.insert(*identity).second) continue;  // read already, by another path
     }
     const std::string shown = ShownName(file);
-    if (const std::string fault = ReadWholeFile(file, kScoresFileMaxBytes, content);
+    if (const std::string fault = ReadWholeScoresFile(file, kScoresFileMaxBytes, content);
         !fault.empty()) {
       folder.faults.push_back(shown + ": " + fault);
       ++cover.filesLeftOut;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "report/class_report.h"
-#include "report/whole_file.h"
+#include "report/report_files.h"
 
 namespace lexomar {
 

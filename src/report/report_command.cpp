@@ -10,10 +10,10 @@
 #include "report/csv_report.h"
 #include "report/folder_report.h"
 #include "report/html_report.h"
+#include "report/report_files.h"
 #include "report/report_output.h"
 #include "report/report_texts.h"
 #include "report/text_report.h"
-#include "report/whole_file.h"
 #include "report/workbook_report.h"
 
 namespace lexomar {
@@ -152,7 +152,7 @@ int RunReportCommand(const std::vector<std::string>& arguments, std::ostream& ou
   out << (options.csv ? CsvReport(report, *options.csv) : TextReport(report));
   out.flush();
   if (!options.html.empty()) {
-    if (const std::string fault = WriteFileInPlace(options.html, HtmlReport(report));
+    if (const std::string fault = WriteReportFile(options.html, HtmlReport(report));
         !fault.empty()) {
       err << "lexomar report: " << fault << '\n';
       return kExitNothingRead;

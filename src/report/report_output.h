@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "report/whole_file.h"
+#include "report/report_files.h"
 
 namespace lexomar {
 

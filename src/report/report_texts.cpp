@@ -5,17 +5,12 @@
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "data/csv_records.h"
 
 namespace lexomar {
 
 std::string DrillText(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto code = static_cast<std::uint8_t>(c);
-    text += IsPrintableCp437(code) ? Cp437ToUtf8(code) : std::string("?");
-  }
-  return text;
+  return Cp437TextToUtf8(bytes, "?");
 }
 
 std::size_t Columns(std::string_view utf8) {
@@ -115,14 +110,7 @@ std::string CsvField(std::string_view text, bool number) {
   if (!number && !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != text.npos) {
     return CsvField("'" + std::string(text), true);
   }
-  if (text.find_first_of(",\"\r\n") == text.npos) return std::string(text);
-  std::string field = "\"";
-  for (const char c : text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  field += '"';
-  return field;
+  return CsvQuoted(text);
 }
 
 std::string HtmlText(std::string_view text) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "report/csv_report.h"
+#include "report/report_files.h"
 #include "report/report_texts.h"
-#include "report/whole_file.h"
 
 namespace lexomar {
 
@@ -248,7 +248,7 @@ std::string PartOf(unzFile archive, const char* name) {
 }  // namespace
 
 std::string WriteWorkbook(const ClassReport& report, const std::string& path) {
-  return WriteFileInPlace(path, [&](const std::string& temporary) {
+  return WriteReportFile(path, [&](const std::string& temporary) {
     const std::string fault = WriteWorkbookFile(report, temporary);
     return fault.empty() ? fault : ShownName(path) + ": " + fault;
   });

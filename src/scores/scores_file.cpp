@@ -31,12 +31,7 @@ std::string ScoresFileName(const StudentRoster& roster) {
 }
 
 std::string ScoresFileNameOnDisk(const StudentRoster& roster) {
-  std::string onDisk;
-  for (const char c : ScoresFileName(roster)) {
-    const auto code = static_cast<unsigned char>(c);
-    onDisk += IsPrintableCp437(code) ? Cp437ToUtf8(code) : std::string("_");
-  }
-  return onDisk;
+  return Cp437TextToUtf8(ScoresFileName(roster), "_");
 }
 
 std::string ScoresFileContent(const ProgramState& state, std::string_view date,

@@ -26,16 +26,12 @@ std::string_view ShortId(std::string_view id) {
   return id.substr(0, kShortIdLength);
 }
 
-std::string LogText(std::string_view drillText) {
-  std::string text;
-  for (const char c : drillText) text += Cp437ToUtf8(static_cast<std::uint8_t>(c));
-  return text;
-}
-
 std::string RunLogName(std::string_view id, const RunProgress& progress) {
   std::string name = "run " + std::string(ShortId(id));
   if (!progress.loginName.empty()) {
-    name += " (" + LogText(progress.loginName) + " of " + LogText(progress.classSection) + ")";
+    // The drill's letters as themselves, a control character as a blank.
+    name += " (" + Cp437TextToUtf8(progress.loginName) + " of " +
+            Cp437TextToUtf8(progress.classSection) + ")";
   }
   return name;
 }

@@ -34,10 +34,6 @@ inline constexpr std::chrono::seconds kRefusalInterval{60};
 // in the log, far too few to take one over.
 std::string_view ShortId(std::string_view id);
 
-// The drill's bytes (a login name, a class section) as UTF-8 for the log: the drill's letters as
-// themselves, a control character as a blank.
-std::string LogText(std::string_view drillText);
-
 // "run 1a2b3c4d", with the student's names once they are known: "run 1a2b3c4d (KOLPEN of OPB)".
 std::string RunLogName(std::string_view id, const RunProgress& progress);
 

@@ -8,6 +8,7 @@
 #include <boost/uuid/uuid_io.hpp>
 #include <vector>
 
+#include "console/cp437.h"
 #include "scores/scores_file.h"
 
 namespace lexomar {
@@ -126,7 +127,7 @@ void RunRegistry::logProgress(const DrillRun& run, const RunProgress& before) {
                std::to_string(now.score));
   }
   if (!now.saveFailure.empty() && now.saveFailure != before.saveFailure) {
-    log_.always(RunName(run, now) + " not saved: " + LogText(now.saveFailure));
+    log_.always(RunName(run, now) + " not saved: " + Cp437TextToUtf8(now.saveFailure));
   }
 }
 

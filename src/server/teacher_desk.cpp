@@ -15,18 +15,11 @@ namespace lexomar {
 namespace json = boost::json;
 
 namespace {
-// The drill's bytes, one a character, as UTF-8.
-std::string Utf8Of(const std::string& drillText) {
-  std::string text;
-  for (const char c : drillText) text += Cp437ToUtf8(static_cast<std::uint8_t>(c));
-  return text;
-}
-
 json::object RowOf(const std::string& id, const RunProgress& progress, std::string_view state,
                    bool running) {
   return {{"id", id},
-          {"loginName", Utf8Of(progress.loginName)},
-          {"classSection", Utf8Of(progress.classSection)},
+          {"loginName", Cp437TextToUtf8(progress.loginName)},
+          {"classSection", Cp437TextToUtf8(progress.classSection)},
           {"question", progress.question},
           {"score", progress.score},
           {"state", state},
@@ -61,7 +54,8 @@ std::string TeacherDesk::board() const {
   json::array rows;
   for (const auto& run : runs_.runs()) {
     rows.push_back(RowOf(run->id(), run->progress(),
-                         StateName(run->progress(), run->shown(), run->ended(), run->stopping()), !run->ended()));
+                         StateName(run->progress(), run->shown(), run->ended(), run->stopping()),
+                         !run->ended()));
   }
   const auto& ended = runs_.endedRuns();
   for (auto it = ended.rbegin(); it != ended.rend(); ++it) {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/teacher_token.h"
 
-#include <fcntl.h>
 #include <sys/random.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+
+#include "console/whole_file.h"
 
 namespace lexomar {
 
@@ -47,31 +47,16 @@ std::optional<std::string> NewTeacherToken(std::string& error) {
 std::optional<std::string> ReadTeacherTokenFile(const std::filesystem::path& file,
                                                 std::string& error) {
   const std::string name = file.string();
-  const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) {
-    error = name + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string content(kLargestTokenFileBytes + 1, '\0');
-  std::size_t got = 0;
-  while (got < content.size()) {
-    const ssize_t size = read(descriptor, content.data() + got, content.size() - got);
-    if (size < 0 && errno == EINTR) continue;
-    if (size < 0) {
-      error = name + ": " + std::strerror(errno);
-      close(descriptor);
-      return std::nullopt;
+  std::string content;
+  if (const auto fault = ReadWholeFile(name, {.maxBytes = kLargestTokenFileBytes}, content)) {
+    if (fault->kind == FileReadFault::Kind::kTooLarge) {
+      error = name + ": longer than " + std::to_string(kLargestTokenFileBytes) +
+              " bytes: not a token file";
+    } else {
+      error = name + ": " + std::strerror(fault->errorNumber);
     }
-    if (size == 0) break;
-    got += static_cast<std::size_t>(size);
-  }
-  close(descriptor);
-  if (got > kLargestTokenFileBytes) {
-    error = name + ": longer than " + std::to_string(kLargestTokenFileBytes) +
-            " bytes: not a token file";
     return std::nullopt;
   }
-  content.resize(got);
   std::string token = content.substr(0, content.find('\n'));
   if (!token.empty() && token.back() == '\r') token.pop_back();
   if (token.size() < kShortestToken || token.size() > kLongestToken ||

@@ -24,7 +24,7 @@ TEST(DrillRunChannel, ReadsTheRunsLastProgressThoughItEndedWithKeysUnread) {
   // then reports a reset on the server's end ahead of the run's last message, the progress after
   // its save, and a server that stopped reading there called a saved run unsaved.
   const auto folder = test::FreshFolder("drill-run-channel");
-  RunProgress saved{"KOLPEN", "OPB", 3, 2, RunState::kSaved, {}};
+  RunProgress saved{"KOLPEN", "OPB", 3, 2, RunState::kSaved, {}, {}};
   std::ofstream(folder / "progress", std::ios::binary) << channel::PackProgress(saved);
   const auto go = folder / "go";
   ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
@@ -35,7 +35,7 @@ TEST(DrillRunChannel, ReadsTheRunsLastProgressThoughItEndedWithKeysUnread) {
 
   boost::asio::io_context io;
   std::string error;
-  const auto run = DrillRun::Start(io, RunCommand{script, folder, {}}, "run", 600s, error);
+  const auto run = DrillRun::Start(io, RunCommand{script, folder, {}, {}}, "run", 600s, error);
   ASSERT_TRUE(run) << error;
   bool ended = false;
   run->onEnded = [&](DrillRun&) { ended = true; };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -218,6 +219,36 @@ TEST(ServeRules, TheCommandLineHasSafeDefaultsAndRefusesWhatItCannotUse) {
         << arguments.front() << " " << (arguments.size() > 1 ? arguments[1] : "");
   }
   EXPECT_TRUE(std::holds_alternative<ServeUsage>(ParseServeOptions({"--help"})));
+}
+
+TEST(ServeRules, TheFallbackFolderIsTheUsersOrTheServicesOwn) {
+  struct Case {
+    std::string stateDirectory;
+    const char* xdgStateHome;
+    std::string folder;
+  };
+  const std::vector<Case> cases = {
+      {"", nullptr, "/var/tmp/lexomar-unsaved"},
+      {"", "/home/teacher/.local/state", "/home/teacher/.local/state/lexomar-unsaved"},
+      // A relative XDG_STATE_HOME is not taken, as the XDG rules say.
+      {"", "state", "/var/tmp/lexomar-unsaved"},
+      {"", "", "/var/tmp/lexomar-unsaved"},
+      // The service's: beside its scores, where the unit lets it write and keeps what it wrote.
+      {"/var/lib/lexomar", "/home/teacher/.local/state", "/var/lib/lexomar/unsaved"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DefaultFallbackFolder(c.stateDirectory, c.xdgStateHome), c.folder)
+        << c.stateDirectory << " " << (c.xdgStateHome ? c.xdgStateHome : "unset");
+  }
+  // A folder given is made a whole path: the runs start in the scores folder.
+  const auto given = ParseServeOptions({"--fallback-folder", "kept/../unsaved"});
+  ASSERT_TRUE(std::holds_alternative<ServeOptions>(given));
+  EXPECT_EQ(std::get<ServeOptions>(given).fallbackFolder,
+            std::filesystem::current_path() / "unsaved");
+  const auto service = ParseServeOptions({"--state-directory", "/var/lib/lexomar"});
+  ASSERT_TRUE(std::holds_alternative<ServeOptions>(service));
+  EXPECT_EQ(std::get<ServeOptions>(service).fallbackFolder, "/var/lib/lexomar/unsaved");
+  EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions({"--fallback-folder", ""})));
 }
 
 TEST(ServeRules, AHostHeaderGivesItsNameWithoutThePort) {

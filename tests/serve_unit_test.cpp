@@ -163,6 +163,13 @@ TEST(ServeUnit, TheUnitsCommandServesARunAndKeepsItsScoresAndTokenInTheStateDire
   ASSERT_EQ(::stat((state / "teacher-token").c_str(), &token), 0);
   EXPECT_EQ(token.st_mode & 07777, 0600u);
   EXPECT_EQ(token.st_uid, kNobody);
+  // The fallback folder beside the scores, where the unit lets the service write and keeps
+  // what it wrote (its own /var/tmp goes when it stops).
+  struct stat unsaved {};
+  ASSERT_EQ(::stat((state / "unsaved").c_str(), &unsaved), 0);
+  EXPECT_TRUE(S_ISDIR(unsaved.st_mode));
+  EXPECT_EQ(unsaved.st_mode & 07777, 0700u);
+  EXPECT_EQ(unsaved.st_uid, kNobody);
   // What the README tells the administrator to run prints the same address.
   std::vector<std::string> print = {LEXOMAR_BINARY, "serve", "--print-teacher-address",
                                     "--state-directory", state.string()};

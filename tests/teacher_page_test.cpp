@@ -414,3 +414,48 @@ TEST(TeacherPage, ARunSavedWhenItsPageStayedAwayShowsAsSaved) {
 
 }  // namespace
 }  // namespace lexomar::test
+
+namespace lexomar::test {
+namespace {
+
+// A run whose scores folder is gone saves into the fallback folder at the keep time: the board
+// shows it as not saved, with where its file is. One whose file could go nowhere says it went
+// to the server's log.
+TEST(TeacherPage, ARunThatCouldNotSaveShowsAsNotSavedWithWhereItsFileWent) {
+  const std::filesystem::path blocker = FreshFolder("teacher-unsaved-blocker") / "a-file";
+  std::ofstream(blocker) << "not a folder\n";
+  struct Case {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string where;  // "" for the server's own fallback folder
+  };
+  const std::vector<Case> cases = {
+      {"fallback folder", {"--keep", "1"}, ""},
+      {"standard error",
+       {"--keep", "1", "--fallback-folder", (blocker / "unsaved").string()},
+       "its scores file went to the server's log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServeProcess server(FreshFolder("teacher-unsaved"), c.arguments,
+                        FreshFolder("teacher-unsaved-log") / "serve.log");
+    const std::string where =
+        c.where.empty() ? "its scores file is " + (server.fallbackFolder() / "BKOLPEN.VK1").string()
+                        : c.where;
+    ProtocolClient student(server.port());
+    ASSERT_TRUE(student.runScript(SignInScript("KOLPEN", "OPB", 3)));
+    DevtoolsBrowser browser(server.teacherUrl());
+    EXPECT_TRUE(
+        WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|in the lesson|Stop"; }, 10s))
+        << FirstRow(browser);
+    std::filesystem::remove_all(server.folder());
+    student.drop();
+    EXPECT_TRUE(WaitFor(
+        [&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|not saved: " + where + "|"; }, 10s))
+        << FirstRow(browser);
+  }
+  std::filesystem::remove_all(blocker.parent_path());
+}
+
+}  // namespace
+}  // namespace lexomar::test

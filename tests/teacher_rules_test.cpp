@@ -209,27 +209,41 @@ TEST(TeacherRules, ATokenFileGivesItsFirstLineOrSaysWhatIsWrong) {
 TEST(TeacherRules, ProgressMessagesCarryTheRunsStateWhole) {
   const std::vector<RunProgress> progresses = {
       {},
-      {"KOLPEN", "OPB", 7, -3, RunState::kInLesson, ""},
-      {"\x81\xe1", "", 0, 0, RunState::kStopping, ""},
-      {std::string(80, 'A'), std::string(80, 'B'), 40, 120, RunState::kSaved, ""},
-      {"KOLPEN", "OPB", 12, 4, RunState::kStopping, "CANNOT CREATE BKOLPEN.VK1: PERMISSION DENIED"},
-      {"KOLPEN", "OPB", 12, 4, RunState::kSaved, std::string(200, 'F')},
+      {"KOLPEN", "OPB", 7, -3, RunState::kInLesson, "", ""},
+      {"\x81\xe1", "", 0, 0, RunState::kStopping, "", ""},
+      {std::string(80, 'A'), std::string(80, 'B'), 40, 120, RunState::kSaved, "", ""},
+      {"KOLPEN", "OPB", 12, 4, RunState::kStopping, "CANNOT CREATE BKOLPEN.VK1: PERMISSION DENIED",
+       ""},
+      {"KOLPEN", "OPB", 12, 4, RunState::kSaved, std::string(200, 'F'), ""},
+      // Where the scores went instead: a path as long as a path may be, or standard error.
+      {"KOLPEN", "OPB", 12, 4, RunState::kStopping, "CANNOT CREATE BKOLPEN.VK1: NO SPACE",
+       "/var/tmp/lexomar-unsaved/BKOLPEN.VK1"},
+      {"KOLPEN", "OPB", 12, 4, RunState::kStopping, "CANNOT CREATE BKOLPEN.VK1: NO SPACE",
+       kScoresOnStandardError},
+      {"KOLPEN", "OPB", 12, 4, RunState::kStopping, "F", "/" + std::string(4095, 'p')},
   };
   for (const auto& progress : progresses) {
     EXPECT_EQ(channel::UnpackProgress(channel::PackProgress(progress)), progress)
         << progress.loginName;
   }
   // Names too long for the message are cut, never lost into the next field.
-  const RunProgress tooLong{std::string(100, 'A'), "OPB", 1, 1, RunState::kInLesson, ""};
+  const RunProgress tooLong{std::string(100, 'A'), "OPB", 1, 1, RunState::kInLesson, "", ""};
   const auto cut = channel::UnpackProgress(channel::PackProgress(tooLong));
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->loginName, std::string(80, 'A'));
   EXPECT_EQ(cut->classSection, "OPB");
-  RunProgress longFailure{"KOLPEN", "OPB", 1, 1, RunState::kStopping, std::string(300, 'F')};
+  RunProgress longFailure{"KOLPEN",
+                          "OPB",
+                          1,
+                          1,
+                          RunState::kStopping,
+                          std::string(300, 'F'),
+                          "/" + std::string(5000, 'p')};
   longFailure.saveFailure[10] = '\n';
   const auto failureCut = channel::UnpackProgress(channel::PackProgress(longFailure));
   ASSERT_TRUE(failureCut);
   EXPECT_EQ(failureCut->saveFailure, std::string(10, 'F') + ' ' + std::string(189, 'F'));
+  EXPECT_EQ(failureCut->scoresKeptAt, "/" + std::string(4095, 'p'));
   const std::vector<std::string> broken = {
       "",
       "P",
@@ -243,6 +257,9 @@ TEST(TeacherRules, ProgressMessagesCarryTheRunsStateWhole) {
       "P1\n1\n0\nA\nB\n" + std::string(201, 'F') + "\n",
       "F1\n1\n0\nA\nB\n",
       "P1\n1\n99999999999999999999\nA\nB\n",
+      // Whole but for the place the scores were kept in, or with one too long.
+      "P11\n0\nA\nB\n\n",
+      "P11\n0\nA\nB\n\n/" + std::string(4096, 'p') + "\n",
   };
   for (const auto& message : broken) {
     EXPECT_FALSE(channel::UnpackProgress(message)) << message;
@@ -275,6 +292,29 @@ TEST(TeacherRules, StatesAreNamedAsThePageShowsThem) {
     RunProgress progress;
     progress.state = c.state;
     EXPECT_EQ(StateName(progress, c.shown, c.ended, c.stopping), c.name);
+  }
+  // A begun lesson whose scores are not in the folder: its save failed, or the run ended first.
+  struct NotSavedCase {
+    RunState state;
+    int question;
+    std::string saveFailure;
+    bool ended;
+    std::string name;
+  };
+  const std::vector<NotSavedCase> notSaved = {
+      {RunState::kStopping, 3, "CANNOT CREATE BKOLPEN.VK1: NO SPACE", false, "not saved"},
+      {RunState::kStopping, 3, "", false, "stopped"},
+      {RunState::kStopping, 3, "CANNOT CREATE BKOLPEN.VK1: NO SPACE", true, "not saved"},
+      {RunState::kInLesson, 3, "", true, "not saved"},
+      {RunState::kSaved, 3, "CANNOT CREATE BKOLPEN.VK1: NO SPACE", true, "saved"},
+      {RunState::kSigningIn, 0, "", true, "ended"},
+  };
+  for (const auto& c : notSaved) {
+    RunProgress progress;
+    progress.state = c.state;
+    progress.question = c.question;
+    progress.saveFailure = c.saveFailure;
+    EXPECT_EQ(StateName(progress, true, c.ended, false), c.name) << c.question << c.ended;
   }
 }
 

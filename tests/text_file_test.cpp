@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "console/temporary_file.h"
+#include "console/unsaved_keep.h"
 #include "support/case_name.h"
 #include "support/script_run.h"
 
@@ -527,6 +528,53 @@ TEST_F(TextFileTest, ASaveRemovesTheLeftoversOfKilledSaves) {
   EXPECT_EQ(running.finish(), 0);
   EXPECT_EQ(Read("BKOLPEN.VK1"), "FROM THE CHILD");
   EXPECT_TRUE(TemporariesOf(Entries(), "BKOLPEN.VK1").empty());
+}
+
+// A file that could not be saved where it was to go is saved in the fallback folder by the same
+// rules, the folder made for its owner alone where it is missing; the current folder stays.
+TEST_F(TextFileTest, AFallbackFolderTakesTheFileByTheRulesOfEverySave) {
+  const fs::path fallback = folder_ / "state" / "lexomar-unsaved";
+  std::string error;
+  const auto first = SaveInFolder(fallback.string(), "BKOLPEN.VK1", "FIRST\r\n", error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(*first, (fallback / "BKOLPEN.VK1").string());
+  EXPECT_EQ(fs::current_path(), folder_);
+  for (const fs::path& made : {fallback.parent_path(), fallback}) {
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+  }
+  ASSERT_TRUE(SaveInFolder(fallback.string(), "BKOLPEN.VK1", "SECOND\r\n", error)) << error;
+  EXPECT_EQ(Read(fallback / "BKOLPEN.VK1"), "SECOND\r\n");
+  EXPECT_EQ(Read(fallback / "BKOLPEN.VK1.~1~"), "FIRST\r\n");
+
+  // What cannot take the file: a relative path, a file, a folder of another user.
+  Write(folder_ / "a-file", "not a folder");
+  const fs::path others = folder_ / "others";
+  fs::create_directory(others);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+  }
+  struct Case {
+    std::string folder;
+    std::string error;
+  };
+  const std::vector<Case> refused = {
+      {"relative/folder", "NO FALLBACK FOLDER"},
+      {(folder_ / "a-file").string(),
+       "CANNOT USE " + (folder_ / "a-file").string() + ": NOT A DIRECTORY"},
+      {(folder_ / "a-file" / "below").string(),
+       "CANNOT MAKE " + (folder_ / "a-file" / "below").string() + ": NOT A DIRECTORY"},
+      // Not root: "/" is another user's, as a folder made first in /var/tmp by someone else.
+      {root ? others.string() : "/",
+       "CANNOT USE " + (root ? others.string() : "/") + ": ANOTHER USER OWNS IT"},
+  };
+  for (const Case& c : refused) {
+    error.clear();
+    EXPECT_FALSE(SaveInFolder(c.folder, "BKOLPEN.VK1", "THIRD\r\n", error)) << c.folder;
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_FALSE(fs::exists(others / "BKOLPEN.VK1"));
+  EXPECT_EQ(fs::current_path(), folder_);
 }
 
 TEST(TemporaryName, BelongsToOneScoresFileOnly) {

@@ -19,8 +19,10 @@ constexpr auto kStartLimit = std::chrono::seconds(30);
 
 test::ChildOptions ServeCommand(const std::filesystem::path& folder,
                                 const BenchServerOptions& options) {
-  std::vector<std::string> arguments{LEXOMAR_BINARY, "serve",    "--listen",
-                                     "127.0.0.1:0",  "--folder", folder.string()};
+  // The fallback folder goes with the bench's folder too.
+  std::vector<std::string> arguments{
+      LEXOMAR_BINARY, "serve",         "--listen",          "127.0.0.1:0",
+      "--folder",     folder.string(), "--fallback-folder", (folder / "unsaved").string()};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   return test::ChildOptions{
       .arguments = std::move(arguments),

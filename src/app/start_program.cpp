@@ -41,12 +41,17 @@ void StartProgram(Console& console, const NounList& nouns) {
   bool stopping = false;
   const ProgressSource progress = [&] {
     const Student& student = state.roster.current();
-    RunProgress now{student.loginName,    student.classSection,
-                    state.questionNumber, static_cast<long>(student.score),
-                    RunState::kSigningIn, {}};
+    RunProgress now{student.loginName,
+                    student.classSection,
+                    state.questionNumber,
+                    static_cast<long>(student.score),
+                    RunState::kSigningIn,
+                    {},
+                    {}};
     if (stopping) {
       now.state = console.textFile().savedSinceForgotten() ? RunState::kSaved : RunState::kStopping;
       now.saveFailure = console.textFile().error();
+      now.scoresKeptAt = console.unsavedKeptAt();
     } else if (state.questionNumber > 0) {
       now.state = RunState::kInLesson;
     }
@@ -76,11 +81,14 @@ void StartProgram(Console& console, const NounList& nouns) {
       },
       [&] {
         // Once the lesson has begun, a quit writes the scores as a stop would write them, so
-        // that no run's work is lost.
+        // that no run's work is lost; nobody is left to choose "4", so a failed save keeps the
+        // file where it can (the server's fallback folder).
         if (state.questionNumber == 0) return;
         stopping = true;
         const std::string failure = WriteScoresFile(console, state);
-        if (!failure.empty()) console.fail(failure);
+        if (failure.empty()) return;
+        KeepUnsavedScores(console, state, failure);
+        console.fail(failure);
       });
 }
 

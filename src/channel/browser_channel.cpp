@@ -50,7 +50,8 @@ std::string PackProgress(const RunProgress& progress) {
   const std::pair<const std::string*, std::size_t> texts[] = {
       {&progress.loginName, kLongestProgressName},
       {&progress.classSection, kLongestProgressName},
-      {&progress.saveFailure, kLongestProgressFailure}};
+      {&progress.saveFailure, kLongestProgressFailure},
+      {&progress.scoresKeptAt, kLongestProgressPlace}};
   for (const auto& [text, longest] : texts) {
     std::string field = text->substr(0, longest);
     std::replace(field.begin(), field.end(), '\n', ' ');
@@ -71,12 +72,14 @@ std::optional<RunProgress> UnpackProgress(std::string_view message) {
   const auto loginName = NextField(rest);
   const auto classSection = NextField(rest);
   const auto saveFailure = NextField(rest);
-  if (!saveFailure || !rest.empty()) return std::nullopt;
+  const auto scoresKeptAt = NextField(rest);
+  if (!scoresKeptAt || !rest.empty()) return std::nullopt;
   const auto questionNumber = NumberOf<int>(*question);
   const auto scoreNumber = NumberOf<long>(*score);
   if (!questionNumber || !scoreNumber || *questionNumber < 0 ||
       loginName->size() > kLongestProgressName || classSection->size() > kLongestProgressName ||
-      saveFailure->size() > kLongestProgressFailure) {
+      saveFailure->size() > kLongestProgressFailure ||
+      scoresKeptAt->size() > kLongestProgressPlace) {
     return std::nullopt;
   }
   progress.question = *questionNumber;
@@ -84,6 +87,7 @@ std::optional<RunProgress> UnpackProgress(std::string_view message) {
   progress.loginName = std::string(*loginName);
   progress.classSection = std::string(*classSection);
   progress.saveFailure = std::string(*saveFailure);
+  progress.scoresKeptAt = std::string(*scoresKeptAt);
   return progress;
 }
 

@@ -24,11 +24,13 @@ using Frame = std::array<std::uint8_t, kFrameBytes>;
 Frame PackScreen(const ScreenStore& store);
 
 // A progress message: its type, the state's digit, then the question, the score, the login name,
-// the class section and the save's failure, each ended by a line feed (the names come from line
-// input, which never holds one). Names longer than kLongestProgressName are cut, a failure
-// longer than kLongestProgressFailure too.
+// the class section, the save's failure and where the scores were kept instead, each ended by a
+// line feed (the names come from line input, which never holds one). Names longer than
+// kLongestProgressName are cut, a failure longer than kLongestProgressFailure and a place
+// longer than kLongestProgressPlace too.
 inline constexpr std::size_t kLongestProgressName = 80;
 inline constexpr std::size_t kLongestProgressFailure = 200;
+inline constexpr std::size_t kLongestProgressPlace = 4096;
 std::string PackProgress(const RunProgress& progress);
 // Nothing if `message` is not a whole progress message.
 std::optional<RunProgress> UnpackProgress(std::string_view message);

@@ -10,6 +10,8 @@
 #include "console/cp437.h"
 #include "console/number_format.h"
 #include "console/program_launch.h"
+#include "console/run_progress.h"
+#include "console/unsaved_keep.h"
 
 namespace lexomar {
 
@@ -20,6 +22,7 @@ void Console::reset() {
   hotKey_.reset();
   typeAhead_.clear();
   file_.forgetOwnFile();
+  unsavedKeptAt_.clear();
   store_.setColours(0, 1);
   store_.clear();
   writer_.locate(1, 1);
@@ -274,6 +277,18 @@ void Console::runProgram(const std::string& name, std::string_view report) {
   if (!report.empty()) std::cerr << "lexomar: " + std::string(report) + "\n" << std::flush;
   const std::string failure = StartProgramInPlace(name);
   fail(failure);
+}
+
+void Console::keepUnsaved(const std::string& name, std::string_view content,
+                          std::string_view failure) {
+  if (fallbackFolder_.empty()) return;
+  std::string error;
+  if (const auto path = SaveInFolder(fallbackFolder_, name, content, error)) {
+    unsavedKeptAt_ = *path;
+    return;
+  }
+  WriteWholeToStandardError(name, std::string(failure) + "; " + error, content);
+  unsavedKeptAt_ = kScoresOnStandardError;
 }
 
 void Console::end() {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/drawing.h"
 #include "console/frontend.h"
@@ -90,6 +91,16 @@ class Console {
   // The scores file's output. Not a check point while it is open: the file's operations are not
   // the console's check points.
   TextFile& textFile() { return file_; }
+  // A run of a class server keeps a scores file it could not save at its end (a full disk, a
+  // folder gone) in the server's fallback folder: an absolute path, or empty for none.
+  void setFallbackFolder(std::string folder) { fallbackFolder_ = std::move(folder); }
+  // Keeps `content`, the file `name` whose save failed with `failure`, in the fallback folder,
+  // or, if it cannot go there either, whole on standard error. Without a fallback folder it does
+  // nothing: the error report tells the failure, as it always has.
+  void keepUnsaved(const std::string& name, std::string_view content, std::string_view failure);
+  // Where keepUnsaved() put the file since the run began: its path, or kScoresOnStandardError;
+  // empty when it kept none.
+  const std::string& unsavedKeptAt() const { return unsavedKeptAt_; }
   std::string date() const;       // "12-31-1996"
   std::string timeOfDay() const;  // "23:59:59"
 
@@ -120,6 +131,8 @@ class Console {
   HotKey hotKey_;
   std::deque<KeyStroke> typeAhead_;
   TextFile file_;
+  std::string fallbackFolder_;
+  std::string unsavedKeptAt_;
   bool quitRequested_ = false;
   int hotKeyRuns_ = 0;  // how many runUnderHotKey() calls are running
 };

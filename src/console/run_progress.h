@@ -8,6 +8,9 @@
 
 namespace lexomar {
 
+// What `scoresKeptAt` says when the scores file went whole to standard error: no folder took it.
+inline constexpr const char* kScoresOnStandardError = "standard error";
+
 enum class RunState {
   kSigningIn,  // before the first question
   kInLesson,
@@ -24,6 +27,9 @@ struct RunProgress {
   // What the last save of this stop failed on ("CANNOT CREATE BKOLPEN.VK1: PERMISSION DENIED");
   // empty while every save went well.
   std::string saveFailure;
+  // Where the scores went when the save at the run's end failed: the file in the folder kept for
+  // unsaved runs, or kScoresOnStandardError; empty while they went nowhere else.
+  std::string scoresKeptAt;
 
   bool operator==(const RunProgress&) const = default;
 };

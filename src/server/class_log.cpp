@@ -26,6 +26,15 @@ std::string_view ShortId(std::string_view id) {
   return id.substr(0, kShortIdLength);
 }
 
+std::string LogPath(std::string_view path) {
+  std::string text(path);
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = '?';
+  }
+  return text;
+}
+
 std::string RunLogName(std::string_view id, const RunProgress& progress) {
   std::string name = "run " + std::string(ShortId(id));
   if (!progress.loginName.empty()) {

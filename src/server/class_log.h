@@ -34,6 +34,10 @@ inline constexpr std::chrono::seconds kRefusalInterval{60};
 // in the log, far too few to take one over.
 std::string_view ShortId(std::string_view id);
 
+// A path as the file system holds it (UTF-8, as a rule) for the log, with each control character
+// as "?", so that a folder's name cannot begin a line of its own.
+std::string LogPath(std::string_view path);
+
 // "run 1a2b3c4d", with the student's names once they are known: "run 1a2b3c4d (KOLPEN of OPB)".
 std::string RunLogName(std::string_view id, const RunProgress& progress);
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <variant>
 
+#include "console/unsaved_keep.h"
 #include "data/noun_file.h"
 #include "server/class_log.h"
 #include "server/connection_limits.h"
@@ -198,7 +199,8 @@ std::string StartText(const asio::ip::address& address, const tcp::endpoint& bou
     where = UrlOf(bound) + ", the teacher's page " + UrlOf(bound) + "teacher";
   }
   return "started: the class at " + where + "; at most " + std::to_string(options.maxSessions) +
-         " runs; scores files in " + folder.string();
+         " runs; scores files in " + folder.string() + ", or in " +
+         options.fallbackFolder.string() + " where a run cannot save there";
 }
 
 // The teacher's noun list that every run is given (--nouns FILE, checked before the server
@@ -311,8 +313,8 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   }
   const tcp::endpoint bound = acceptor.local_endpoint();
   ClassLog log(std::cerr, options.quiet);
-  RunRegistry runs(io, RunCommand{executable, folder, options.runArguments}, budget.runs,
-                   options.keep, log);
+  RunRegistry runs(io, RunCommand{executable, folder, options.runArguments, options.fallbackFolder},
+                   budget.runs, options.keep, log);
   // The cookie holds a value of this start's own, never the token: a cookie of another start,
   // or of another server on this host, is simply not this one's.
   const std::optional<std::string> cookieValue = NewTeacherToken(tokenError);
@@ -327,6 +329,10 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
   ClassServer server(io, std::move(acceptor), runs, desk, limits, options.trustedProxies, hosts,
                      options.requestTime);
   server.start();
+  // Made before the class can come, while the disk may still have room for a folder; a run that
+  // needs it later, when its own save fails, makes it again if it has gone.
+  std::string fallbackError;
+  MakeFallbackFolder(options.fallbackFolder.string(), fallbackError);
   if (address.is_unspecified()) {
     std::cout << "LEXOMAR serves the class on every network of this machine, port " << bound.port()
               << ": students open http://THIS-MACHINE:" << bound.port()
@@ -348,9 +354,19 @@ int RunServe(const std::vector<std::string_view>& arguments, const ProgramOption
               << options.teacherTokenFile.string() << std::endl;
   }
   log.always(StartText(address, bound, folder, options));
+  if (!fallbackError.empty()) {
+    log.always("the fallback folder cannot be used (" + LogPath(fallbackError) +
+               "): a run that cannot save will write its scores file to standard error");
+  }
   io.run();
-  log.always("stopped");
-  return 0;
+  // What an administrator must fetch by hand is named last, and the status says there is some.
+  const std::size_t notSaved = runs.logNotSaved();
+  if (notSaved == 0) {
+    log.always("stopped");
+    return 0;
+  }
+  log.always("stopped; runs not saved in the scores folder: " + std::to_string(notSaved));
+  return 1;
 }
 
 }  // namespace lexomar

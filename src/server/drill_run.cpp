@@ -45,6 +45,9 @@ std::string SystemError(const char* what, int number) {
 // the signals at their defaults.
 pid_t Spawn(const RunCommand& command, int channel, std::string& error) {
   std::vector<std::string> arguments{"lexomar", "--browser-channel", std::to_string(kRunChannel)};
+  if (!command.fallbackFolder.empty()) {
+    arguments.insert(arguments.end(), {"--fallback-folder", command.fallbackFolder.string()});
+  }
   arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());

@@ -44,6 +44,8 @@ struct RunCommand {
   std::filesystem::path executable;    // this program
   std::filesystem::path folder;        // the run's current folder: the scores files go there
   std::vector<std::string> arguments;  // more arguments for every run
+  // Where a run keeps its scores file when the save into `folder` fails at its end; empty: none.
+  std::filesystem::path fallbackFolder;
 };
 
 class DrillRun : public std::enable_shared_from_this<DrillRun> {

@@ -46,6 +46,18 @@ std::string NewSessionId() {
 }
 }  // namespace
 
+bool NotSaved(const RunProgress& progress) {
+  return progress.question > 0 && progress.state != RunState::kSaved;
+}
+
+std::string WhereKept(const RunProgress& progress) {
+  if (progress.scoresKeptAt.empty()) return {};
+  if (progress.scoresKeptAt == kScoresOnStandardError) {
+    return "; its scores file went whole to standard error";
+  }
+  return "; its scores file is in " + LogPath(progress.scoresKeptAt);
+}
+
 RunRegistry::RunRegistry(boost::asio::io_context& io, RunCommand command, std::size_t maxRuns,
                          std::chrono::seconds keep, ClassLog& log)
     : io_(io), command_(std::move(command)), maxRuns_(maxRuns), keep_(keep), log_(log) {}
@@ -105,6 +117,7 @@ void RunRegistry::remove(const DrillRun& run) {
   if (found == runs_.end()) return;
   boost::asio::post(io_, [keep = found->second] {});
   logEnded(run);
+  if (NotSaved(run.progress())) ++endedNotSaved_;
   ended_.push_back({run.id(), run.progress(), run.status().value_or(1)});
   if (ended_.size() > kEndedRunsKept) ended_.pop_front();
   runs_.erase(found);
@@ -126,8 +139,10 @@ void RunRegistry::logProgress(const DrillRun& run, const RunProgress& before) {
     log_.event(RunName(run, now) + " saved " + ScoresFileOf(now) + ", score " +
                std::to_string(now.score));
   }
-  if (!now.saveFailure.empty() && now.saveFailure != before.saveFailure) {
-    log_.always(RunName(run, now) + " not saved: " + Cp437TextToUtf8(now.saveFailure));
+  // Once for the failure, and again once the run has said where it kept the file instead.
+  if (!now.saveFailure.empty() &&
+      (now.saveFailure != before.saveFailure || now.scoresKeptAt != before.scoresKeptAt)) {
+    log_.always(RunName(run, now) + " not saved: " + Cp437TextToUtf8(now.saveFailure) + WhereKept(now));
   }
 }
 
@@ -138,7 +153,8 @@ void RunRegistry::logEnded(const DrillRun& run) {
   if (!run.stopCause().empty()) how += ", stopped: " + run.stopCause();
   // A begun lesson that never got its scores file lost what the student did since the last save.
   if (last.question > 0 && last.state != RunState::kSaved && last.saveFailure.empty()) {
-    log_.always(RunName(run, last) + " not saved: the run ended (" + how + ") before its save");
+    log_.always(RunName(run, last) + " not saved: the run ended (" + how +
+                ") before its save; nothing of it was kept");
   }
   log_.event(RunName(run, last) + " ended: " + how);
 }
@@ -152,6 +168,30 @@ void RunRegistry::stopAll(std::function<void()> whenEmpty) {
   std::vector<std::shared_ptr<DrillRun>> runs;
   for (const auto& [id, run] : runs_) runs.push_back(run);
   for (const auto& run : runs) run->stop("the server stops");
+}
+
+std::size_t RunRegistry::logNotSaved() {
+  const auto name = [&](const std::string& id, const RunProgress& progress, std::string_view how) {
+    log_.always("not saved in the scores folder: " + RunLogName(id, progress) + std::string(how) +
+                WhereKept(progress));
+  };
+  std::size_t namedEnded = 0;
+  for (const EndedRun& ended : ended_) {
+    if (!NotSaved(ended.progress)) continue;
+    name(ended.id, ended.progress, "");
+    ++namedEnded;
+  }
+  if (endedNotSaved_ > namedEnded) {
+    log_.always("not saved in the scores folder: " + std::to_string(endedNotSaved_ - namedEnded) +
+                " earlier runs besides (their lines are further up)");
+  }
+  std::size_t running = 0;
+  for (const auto& [id, run] : runs_) {
+    if (!NotSaved(run->progress())) continue;
+    name(id, run->progress(), ", which had not ended");
+    ++running;
+  }
+  return endedNotSaved_ + running;
 }
 
 }  // namespace lexomar

@@ -24,6 +24,14 @@ namespace lexomar {
 // How many ended runs the registry remembers for the teacher's page.
 inline constexpr std::size_t kEndedRunsKept = 1000;
 
+// A run whose lesson had begun and whose scores are not in the scores folder: its last save
+// failed, or it ended before any.
+bool NotSaved(const RunProgress& progress);
+
+// Where the scores of a run went that is not saved, for the log: "; its scores file is in PATH",
+// "; its scores file went whole to standard error", or "" where nothing says.
+std::string WhereKept(const RunProgress& progress);
+
 class RunRegistry {
  public:
   RunRegistry(boost::asio::io_context& io, RunCommand command, std::size_t maxRuns,
@@ -58,6 +66,9 @@ class RunRegistry {
   void reapEnded();
   // Asks every run to stop as a closed window stops; `whenEmpty` runs once none is left.
   void stopAll(std::function<void()> whenEmpty);
+  // Writes a line to the log for each run since the start whose scores are not in the scores
+  // folder, the runs still there included (the server's end takes them unsaved); how many.
+  std::size_t logNotSaved();
 
  private:
   void remove(const DrillRun& run);
@@ -75,6 +86,7 @@ class RunRegistry {
   std::map<pid_t, std::weak_ptr<DrillRun>> byProcess_;
   std::function<void()> whenEmpty_;
   std::deque<EndedRun> ended_;
+  std::size_t endedNotSaved_ = 0;  // also those no longer in ended_
 };
 
 }  // namespace lexomar

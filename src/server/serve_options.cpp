@@ -2,6 +2,7 @@
 #include "server/serve_options.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "server/host_names.h"
 #include "server/state_directory.h"
@@ -15,6 +16,7 @@ constexpr std::string_view kServeUsage =
     "                     [--max-per-address N] [--max-connections N]\n"
     "                     [--request-time SECONDS] [--public-name NAME]...\n"
     "                     [--trusted-proxy ADDRESS]...\n"
+    "                     [--fallback-folder DIR]\n"
     "                     [--state-directory DIR] [--print-teacher-address]\n"
     "                     [--quiet]\n"
     "\n"
@@ -26,6 +28,12 @@ constexpr std::string_view kServeUsage =
     "                      only; 0.0.0.0:8080 opens it to the network; [::1]:8080\n"
     "                      for IPv6; localhost:8080; port 0 takes a free one)\n"
     "  --folder DIR        where the scores files go (default: the current folder)\n"
+    "  --fallback-folder DIR\n"
+    "                      where the scores file goes of a run that cannot save into\n"
+    "                      the folder when it ends (a full disk, a folder gone);\n"
+    "                      default: lexomar-unsaved in $XDG_STATE_HOME, else in\n"
+    "                      /var/tmp, or unsaved in the state directory. If that\n"
+    "                      fails too, the whole file goes to standard error\n"
     "  --max-sessions N    at most N runs at once (default 64); more get a page that\n"
     "                      says the class is full\n"
     "  --keep SECONDS      how long a run waits for its page to come back after the\n"
@@ -94,6 +102,15 @@ std::string Usage(const ProgramOptions& programOptions) {
 }
 }  // namespace
 
+std::filesystem::path DefaultFallbackFolder(const std::filesystem::path& stateDirectory,
+                                            const char* xdgStateHome) {
+  if (!stateDirectory.empty()) return stateDirectory / kFallbackFolderName;
+  const std::filesystem::path userState = xdgStateHome == nullptr ? "" : xdgStateHome;
+  // A relative XDG_STATE_HOME is no place at all, as the XDG rules have it.
+  if (userState.is_absolute()) return userState / "lexomar-unsaved";
+  return "/var/tmp/lexomar-unsaved";
+}
+
 std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
     const std::vector<std::string_view>& arguments, const ProgramOptions& programOptions) {
   ServeOptions options;
@@ -157,6 +174,9 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
     } else if (option == "--folder") {
       options.folder = std::string(value);
       options.folderGiven = true;
+    } else if (option == "--fallback-folder") {
+      if (value.empty()) return ServeError{"--fallback-folder wants a folder"};
+      options.fallbackFolder = std::string(value);
     } else if (option == "--state-directory") {
       if (value.empty()) return ServeError{"--state-directory wants a folder"};
       options.stateDirectory = std::string(value);
@@ -188,6 +208,16 @@ std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
     if (options.teacherTokenFile.empty()) {
       options.teacherTokenFile = options.stateDirectory / kTeacherTokenFileName;
     }
+  }
+  if (options.fallbackFolder.empty()) {
+    options.fallbackFolder =
+        DefaultFallbackFolder(options.stateDirectory, std::getenv("XDG_STATE_HOME"));
+  }
+  // The runs start in the scores folder: they are given the fallback folder as a whole path.
+  std::error_code ignored;
+  if (const auto absolute = std::filesystem::absolute(options.fallbackFolder, ignored);
+      !absolute.empty()) {
+    options.fallbackFolder = absolute.lexically_normal();
   }
   if (options.printTeacherAddress && options.teacherTokenFile.empty()) {
     return ServeError{"--print-teacher-address wants --state-directory or --teacher-token-file"};

@@ -39,6 +39,9 @@ struct ServeOptions {
   // file `teacher-token`, made at the first start. Empty: none.
   std::filesystem::path stateDirectory;
   bool folderGiven = false;
+  // Where the scores file goes of a run whose save in `folder` failed at its end (the keep time,
+  // the server's stop); an absolute path. The default: DefaultFallbackFolder().
+  std::filesystem::path fallbackFolder;
   // Only print the teacher's address (with the token of the state directory or token file).
   bool printTeacherAddress = false;
   // The log of the class keeps only the start, failures and the stop.
@@ -46,6 +49,13 @@ struct ServeOptions {
   // The program's own options as given (--nouns FILE), for every run's command line.
   std::vector<std::string> runArguments;
 };
+
+// The fallback folder without --fallback-folder: `unsaved` beside the scores in the state
+// directory, which the service keeps (its /var/tmp is its own and goes when it stops); else
+// `lexomar-unsaved` in the user's state folder (XDG_STATE_HOME, if it is an absolute path), else
+// in /var/tmp, which a restart of the machine leaves.
+std::filesystem::path DefaultFallbackFolder(const std::filesystem::path& stateDirectory,
+                                            const char* xdgStateHome);
 
 struct ServeUsage {
   std::string text;  // --help: the usage, to standard output

@@ -12,6 +12,8 @@ namespace lexomar {
 
 inline constexpr const char* kScoresFolderName = "scores";
 inline constexpr const char* kTeacherTokenFileName = "teacher-token";
+// The fallback folder of a service: a scores file that could not be saved in `scores`.
+inline constexpr const char* kFallbackFolderName = "unsaved";
 
 // Makes the scores folder and the token file (a new token, mode 0600, readable by nobody else)
 // where they are missing. False, with `error` set, if the folder cannot be used.

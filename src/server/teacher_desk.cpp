@@ -23,12 +23,17 @@ json::object RowOf(const std::string& id, const RunProgress& progress, std::stri
           {"question", progress.question},
           {"score", progress.score},
           {"state", state},
-          {"running", running}};
+          {"running", running},
+          // Where the scores file went that could not be saved in the folder; "" if nowhere.
+          {"keptAt", progress.scoresKeptAt}};
 }
 }  // namespace
 
 std::string_view StateName(const RunProgress& progress, bool shown, bool ended, bool stopping) {
-  if (ended) return progress.state == RunState::kSaved ? "saved" : "ended";
+  if (ended) {
+    if (progress.state == RunState::kSaved) return "saved";
+    return NotSaved(progress) ? "not saved" : "ended";
+  }
   if (stopping) return "stopping";
   if (!shown) return "disconnected";
   switch (progress.state) {
@@ -37,7 +42,7 @@ std::string_view StateName(const RunProgress& progress, bool shown, bool ended, 
     case RunState::kInLesson:
       return "in the lesson";
     case RunState::kStopping:
-      return "stopped";
+      return progress.saveFailure.empty() ? "stopped" : "not saved";
     case RunState::kSaved:
       return "saved";
   }

@@ -25,7 +25,7 @@ class BoardViewer {
 };
 
 // A run's state as the teacher's page names it; a run asked to stop is "stopping" until it has
-// ended.
+// ended, and one whose begun lesson is not in the scores folder is "not saved".
 std::string_view StateName(const RunProgress& progress, bool shown, bool ended, bool stopping);
 
 class TeacherDesk {
@@ -43,8 +43,8 @@ class TeacherDesk {
   void useNounLists(std::vector<KnownNounList> lists) { nounLists_ = std::move(lists); }
   const std::vector<KnownNounList>& nounLists() const { return nounLists_; }
 
-  // {"runs":[{"id","loginName","classSection","question","score","state","running"}...]}: the
-  // runs there are, then the ended ones, latest first; names as UTF-8.
+  // {"runs":[{"id","loginName","classSection","question","score","state","running","keptAt"}
+  // ...]}: the runs there are, then the ended ones, latest first; names as UTF-8.
   std::string board() const;
   void addViewer(const std::shared_ptr<BoardViewer>& viewer);
   // Stops the run with this id at once, saving a begun lesson; false if there is no such run.

@@ -17,6 +17,11 @@ std::string WriteScoresFile(Console& console, const ProgramState& state) {
   return {};
 }
 
+void KeepUnsavedScores(Console& console, const ProgramState& state, const std::string& failure) {
+  console.keepUnsaved(ScoresFileNameOnDisk(state.roster),
+                      ScoresFileContent(state, console.date(), console.timeOfDay()), failure);
+}
+
 void SaveScores(Console& console, const ProgramState& state) {
   for (;;) {
     // The menu names why the save failed in one row; the whole text is for the error report.

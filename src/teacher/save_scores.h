@@ -15,6 +15,10 @@ namespace lexomar {
 // Contains no check point while the file is open, so the hot key cannot break into the save.
 std::string WriteScoresFile(Console& console, const ProgramState& state);
 
+// The scores file of a save that failed with `failure` at the run's end, kept where the console
+// keeps what it could not save (console.h, keepUnsaved).
+void KeepUnsavedScores(Console& console, const ProgramState& state, const std::string& failure);
+
 // Writes the scores file and shows the teacher's menu, and again after each "4". A failed save
 // is shown in the menu and loses nothing: the run stays in the menu. Returns when the teacher
 // chooses to run the drill again; "1" and "2" end the program from the menu.

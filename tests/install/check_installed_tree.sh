@@ -184,8 +184,11 @@ runs=$("$prefix/bin/lexomar" report --csv runs "$work" 2>&1) || fail "lexomar re
 grep -q '/BKOLPEN\.VK1,KOLPEN\.0,OPB,' <<<"$runs" || fail "the class report lacks the run: $runs"
 
 # The installed drill serves a class: it listens on a free port of the loopback, gives the
-# student page, and ends with status 0 on SIGTERM.
-coproc server { exec "$prefix/bin/lexomar" serve --listen 127.0.0.1:0 --folder "$work" 2>&1; }
+# student page, and ends with status 0 on SIGTERM. Its fallback folder is the test's too.
+coproc server {
+  exec "$prefix/bin/lexomar" serve --listen 127.0.0.1:0 --folder "$work" \
+    --fallback-folder "$work/unsaved" 2>&1
+}
 server_pid=$server_PID
 if read -r -t 20 -u "${server[0]}" announced; then
   port=$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' <<<"$announced")

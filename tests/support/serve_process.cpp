@@ -15,11 +15,12 @@ namespace lexomar::test {
 
 ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments,
                            std::filesystem::path errorFile, std::function<void()> setup)
-    : folder_(std::move(folder)) {
+    : folder_(std::move(folder)), stateHome_(folder_.string() + "-state") {
   std::vector<std::string> words{LEXOMAR_BINARY, "serve",    "--listen",
                                  "127.0.0.1:0",  "--folder", folder_.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   process_.emplace(ChildOptions{.arguments = words,
+                                .environment = {"XDG_STATE_HOME=" + stateHome_.string()},
                                 .setup = std::move(setup),
                                 .input = ChildStream::kInherit,
                                 .error = ChildStream::kInherit,
@@ -64,6 +65,7 @@ ServeProcess::~ServeProcess() {
   process_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
+  std::filesystem::remove_all(stateHome_, ignored);
 }
 
 std::vector<pid_t> ServeProcess::runProcesses() const {

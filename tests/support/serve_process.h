@@ -21,7 +21,8 @@ class ServeProcess {
   // Starts the server with `arguments` after `serve --listen 127.0.0.1:0 --folder FOLDER` and
   // waits for the line with its address. Its standard error is the test's own, or the new file
   // `errorFile` if one is named; `setup` runs in the child before the server starts (to lower a
-  // limit, say).
+  // limit, say). Its XDG_STATE_HOME is the folder FOLDER-state beside FOLDER, so that the
+  // default fallback folder is the test's too.
   explicit ServeProcess(std::filesystem::path folder, std::vector<std::string> arguments = {},
                         std::filesystem::path errorFile = {}, std::function<void()> setup = {});
   ~ServeProcess();
@@ -31,6 +32,9 @@ class ServeProcess {
   unsigned short port() const { return port_; }
   pid_t pid() const { return pid_; }
   const std::filesystem::path& folder() const { return folder_; }
+  // Where a run's scores file goes when it cannot be saved in the folder, unless the arguments
+  // name another fallback folder.
+  std::filesystem::path fallbackFolder() const { return stateHome_ / "lexomar-unsaved"; }
   // The teacher's address as printed at start (with the token, unless a token file was given).
   const std::string& teacherUrl() const { return teacherUrl_; }
 
@@ -42,6 +46,7 @@ class ServeProcess {
 
  private:
   std::filesystem::path folder_;
+  std::filesystem::path stateHome_;
   std::optional<ChildProcess> process_;
   pid_t pid_ = -1;  // -1 once it has ended
   unsigned short port_ = 0;

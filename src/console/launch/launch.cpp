@@ -115,8 +115,10 @@ const ProgramOption* FindProgramOption(const ProgramOptions& programOptions,
   return nullptr;
 }
 
-int RunOn(Frontend& frontend, ScreenStore& store, const ConsoleProgram& program) {
+int RunOn(Frontend& frontend, ScreenStore& store, const ConsoleProgram& program,
+          const std::string& fallbackFolder = {}) {
   Console console(store, frontend);
+  console.setFallbackFolder(fallbackFolder);
   try {
     program(console);
     frontend.restore();
@@ -204,8 +206,9 @@ int RunInTerminal(const ConsoleProgram& program) {
 }
 
 // A run started by `lexomar serve` for one student's page: the server hands over its end of a
-// socket pair as an open file descriptor.
-int RunInBrowser(std::string_view descriptor, const ConsoleProgram& program) {
+// socket pair as an open file descriptor, and names its fallback folder.
+int RunInBrowser(std::string_view descriptor, const std::string& fallbackFolder,
+                 const ConsoleProgram& program) {
   int channel = -1;
   const auto [end, error] =
       std::from_chars(descriptor.data(), descriptor.data() + descriptor.size(), channel);
@@ -215,7 +218,7 @@ int RunInBrowser(std::string_view descriptor, const ConsoleProgram& program) {
   }
   ScreenStore store;
   BrowserFrontend frontend(store, channel);
-  return RunOn(frontend, store, program);
+  return RunOn(frontend, store, program, fallbackFolder);
 }
 
 int RunChosen(const ConsoleProgram& program) {
@@ -237,6 +240,7 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
   IgnoreRunSignals();
   std::string scriptPath;
   std::string channelText;
+  std::string fallbackFolder;
   FrontendChoice choice = FrontendChoice::kAutomatic;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -270,6 +274,10 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
     } else if (argument == "--browser-channel" && i + 1 < argc) {
       channelText = argv[++i];
       chosen = FrontendChoice::kBrowser;
+    } else if (argument == "--fallback-folder" && i + 1 < argc) {
+      // Where the server's run keeps a scores file it cannot save at its end.
+      fallbackFolder = argv[++i];
+      continue;
     } else if (argument == "--window") {
       chosen = FrontendChoice::kWindow;
     } else if (argument == "--terminal") {
@@ -301,7 +309,7 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
     case FrontendChoice::kTerminal:
       return RunInTerminal(program);
     case FrontendChoice::kBrowser:
-      return RunInBrowser(channelText, program);
+      return RunInBrowser(channelText, fallbackFolder, program);
     case FrontendChoice::kAutomatic:
       break;
   }

@@ -25,7 +25,11 @@
       cell(row, run.classSection);
       cell(row, String(run.question), true);
       cell(row, String(run.score), true);
-      cell(row, run.state);
+      // A run that could not save says where its scores file is instead, for the teacher to
+      // fetch it.
+      cell(row, run.keptAt === "standard error"
+        ? run.state + ": its scores file went to the server's log"
+        : run.keptAt ? run.state + ": its scores file is " + run.keptAt : run.state);
       const action = cell(row, "");
       if (run.running && run.state !== "stopping") {
         const stop = document.createElement("button");

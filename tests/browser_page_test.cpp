@@ -5,6 +5,7 @@
 // stops the lesson, and the scores file is the headless run's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json/value.hpp>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "support/devtools_browser.h"
 #include "support/frame_screen.h"
 #include "support/lesson_script.h"
+#include "support/other_site.h"
 #include "support/protocol_client.h"
 #include "support/scores_text.h"
 #include "support/script_run.h"
@@ -145,6 +147,110 @@ TEST(BrowserPage, SaysWhenTheTeacherEndedTheRunAndWhetherTheScoresWereSaved) {
         5s))
         << shown;
   }
+}
+
+// The notice the page shows, or "" while it shows none.
+std::string NoticeOf(DevtoolsBrowser& browser) {
+  try {
+    const auto text = browser.evaluate(
+        "getComputedStyle(document.getElementById('notice')).display === 'flex' && "
+        "document.getElementById('notice-text').textContent");
+    return text.is_string() ? std::string(text.as_string()) : "";
+  } catch (const std::runtime_error&) {
+    return "";  // between two documents
+  }
+}
+
+std::size_t LinesWith(const std::filesystem::path& file, const std::string& part) {
+  std::ifstream in(file);
+  std::size_t count = 0;
+  for (std::string line; std::getline(in, line);) count += line.find(part) != std::string::npos;
+  return count;
+}
+
+// The scores folder is gone, so no run can start: the page says so and tries again by itself
+// after 10 seconds, not every second; pages reloaded by the class meanwhile add no log lines
+// past the first of the minute. Once the folder is back, the next try starts the run.
+TEST(BrowserPage, ARunThatCannotStartSaysSoAndTriesAgainAfterTenSeconds) {
+  if (!std::filesystem::exists(kChromium)) GTEST_SKIP() << kChromium << " is not installed";
+  const std::string cannotStart = "The server could not start a run. Trying again in 10 seconds...";
+  const std::filesystem::path logFile = FreshFolder("browser-cannot-start-log") / "serve.log";
+  {
+    ServeProcess server(FreshFolder("browser-cannot-start"), {}, logFile);
+    std::filesystem::remove_all(server.folder());
+    DevtoolsBrowser browser("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    ASSERT_TRUE(WaitFor([&] { return NoticeOf(browser) == cannotStart; }, 10s))
+        << NoticeOf(browser);
+    for (int reload = 0; reload < 3; ++reload) {
+      browser.reload();
+      ASSERT_TRUE(WaitFor([&] { return NoticeOf(browser) == cannotStart; }, 10s))
+          << NoticeOf(browser);
+    }
+    const auto refusedAt = std::chrono::steady_clock::now();
+    std::filesystem::create_directory(server.folder());
+    EXPECT_TRUE(WaitFor([&] { return !server.runProcesses().empty(); }, 30s));
+    // The last try was made before its notice showed: the next one waits its 10 s from then.
+    EXPECT_GE(std::chrono::steady_clock::now() - refusedAt, 8s);
+    EXPECT_TRUE(RunInBrowser(browser, "await CAPS LOCK ON\n", {}));
+    EXPECT_EQ(NoticeOf(browser), "");
+  }
+  // Four pages refused within the minute: one line.
+  EXPECT_EQ(LinesWith(logFile, "cannot start a run"), 1u);
+  std::filesystem::remove_all(logFile.parent_path());
+}
+
+// A page of another site puts the student's page and the teacher's page (also with the token,
+// in a browser whose teacher is signed in) in frames: the browser shows its error page in each
+// instead, so no run starts and nothing of the class can be clicked through the other site. A
+// page of a third site, framed beside them, shows that frames of other sites are shown at all.
+TEST(BrowserPage, AnotherSiteCannotFrameTheStudentsOrTheTeachersPage) {
+  if (!std::filesystem::exists(kChromium)) GTEST_SKIP() << kChromium << " is not installed";
+  ServeProcess server(FreshFolder("browser-framed"));
+  const std::string own = "http://127.0.0.1:" + std::to_string(server.port());
+  const OtherSite third("<!DOCTYPE html><html><body><p>A third site.</p></body></html>",
+                        "127.0.0.3");
+  const std::vector<std::string> framed = {own + "/", own + "/teacher", server.teacherUrl()};
+  std::string page = "<!DOCTYPE html><html><body><iframe src=\"" + third.url() + "\"></iframe>";
+  for (const std::string& url : framed) page += "<iframe src=\"" + url + "\"></iframe>";
+  page += "</body></html>";
+  const OtherSite site(page);
+  // The teacher signs in in this browser first: the cookie would go with a frame's request.
+  DevtoolsBrowser browser(server.teacherUrl());
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto runs = browser.evaluate("document.getElementById('runs') !== null");
+        return runs.is_bool() && runs.as_bool();
+      },
+      10s));
+  browser.evaluate("location.href = '" + site.url() + "'; true");
+  std::vector<DevtoolsBrowser::Frame> frames;
+  const auto documentOf = [&](const std::string& url) {
+    for (const auto& frame : frames) {
+      if (frame.url == url) return frame.documentUrl;
+    }
+    return std::string();
+  };
+  const auto allShown = [&] {
+    try {
+      frames = browser.framesOfOtherSites();
+    } catch (const std::runtime_error&) {
+      return false;  // a frame between two documents
+    }
+    if (documentOf(third.url()) != third.url()) return false;
+    return std::all_of(framed.begin(), framed.end(),
+                       [&](const std::string& url) { return !documentOf(url).empty(); });
+  };
+  EXPECT_TRUE(WaitFor(allShown, 10s)) << [&] {
+    std::string shown;
+    for (const auto& frame : frames) shown += frame.url + " shows " + frame.documentUrl + "\n";
+    return shown;
+  }();
+  for (const std::string& url : framed) {
+    EXPECT_TRUE(documentOf(url).starts_with("chrome-error:"))
+        << url << " shows " << documentOf(url);
+  }
+  // The student's page never ran its script there: it opened no run.
+  EXPECT_TRUE(server.runProcesses().empty());
 }
 
 }  // namespace

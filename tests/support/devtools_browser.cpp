@@ -224,9 +224,14 @@ void DevtoolsBrowser::stopProcesses() {
 }
 
 json::value DevtoolsBrowser::call(const std::string& method, json::object params, bool toPage) {
+  return callIn(toPage ? sessionId_ : std::string(), method, std::move(params));
+}
+
+json::value DevtoolsBrowser::callIn(const std::string& session, const std::string& method,
+                                    json::object params) {
   const std::int64_t id = nextId_++;
   json::object command{{"id", id}, {"method", method}, {"params", std::move(params)}};
-  if (toPage) command["sessionId"] = sessionId_;
+  if (!session.empty()) command["sessionId"] = session;
   const std::string text = json::serialize(command);
   bool written = false;
   beast::error_code failure;
@@ -329,6 +334,26 @@ std::string DevtoolsBrowser::screenshotPng() {
   std::string bytes(beast::detail::base64::decoded_size(encoded.size()), '\0');
   bytes.resize(beast::detail::base64::decode(bytes.data(), encoded.data(), encoded.size()).first);
   return bytes;
+}
+
+std::vector<DevtoolsBrowser::Frame> DevtoolsBrowser::framesOfOtherSites() {
+  std::vector<Frame> frames;
+  const json::value targets = call("Target.getTargets", {}, false);
+  for (const json::value& target : targets.at("targetInfos").as_array()) {
+    if (target.at("type").as_string() != "iframe") continue;
+    Frame frame{std::string(target.at("url").as_string()), {}};
+    const json::value attached = call(
+        "Target.attachToTarget", {{"targetId", target.at("targetId")}, {"flatten", true}}, false);
+    const std::string session(attached.at("sessionId").as_string());
+    const json::value result = callIn(session, "Runtime.evaluate",
+                                      {{"expression", "location.href"}, {"returnByValue", true}});
+    if (const auto* value = result.at("result").as_object().if_contains("value")) {
+      if (value->is_string()) frame.documentUrl = std::string(value->as_string());
+    }
+    call("Target.detachFromTarget", {{"sessionId", session}}, false);
+    frames.push_back(std::move(frame));
+  }
+  return frames;
 }
 
 }  // namespace lexomar::test

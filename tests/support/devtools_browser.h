@@ -53,6 +53,15 @@ class DevtoolsBrowser {
   // The page as a PNG.
   std::string screenshotPng();
 
+  // The frames the browser shows from sites other than their page's, each in a process of its
+  // own: the address each was opened at, and the address its document has: a page the browser
+  // refused to show in a frame has its error page's (chrome-error://...).
+  struct Frame {
+    std::string url;
+    std::string documentUrl;
+  };
+  std::vector<Frame> framesOfOtherSites();
+
  private:
   // The middle of the element with this id, in CSS pixels of the page.
   std::pair<double, double> middleOf(const std::string& elementId);
@@ -61,6 +70,9 @@ class DevtoolsBrowser {
   // Sends a command to the page's session and waits for its answer.
   boost::json::value call(const std::string& method, boost::json::object params,
                           bool toPage = true);
+  // The same in the session `session` (none: the browser's).
+  boost::json::value callIn(const std::string& session, const std::string& method,
+                            boost::json::object params);
   void stopProcesses();
 
   boost::asio::io_context io_;

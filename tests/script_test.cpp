@@ -80,14 +80,14 @@ TEST(Script, BadLineMessageNamesTheFault) {
     std::string message;  // after "lexomar: script line 1: "
   };
   const std::vector<Case> cases = {
-      {"show extra", "show takes nothing after it, not 'extra'"},
-      {"wait 5 ", "wait has a blank after its number: '5 '"},
-      {"wait five", "wait wants a number of counts, not 'five'"},
+      {"show extra", "show takes nothing after it, not \"extra\""},
+      {"wait 5 ", "wait has a blank after its number: \"5 \""},
+      {"wait five", "wait wants a number of counts, not \"five\""},
       {"await @1,40 XX", "await text of 2 characters does not fit from column 40"},
       {"await " + std::string(41, 'X'), "await text of 41 characters does not fit from column 1"},
-      {"ke\x01y A", "unknown command 'ke\\x01y'"},
-      {"key \x1B[A", "key wants a character or a key name, not '\\x1B[A'"},
-      {"bogus" + std::string(60, 'Z'), "unknown command 'bogus" + std::string(19, 'Z') + "...'"},
+      {"ke\x01y A", "unknown command \"ke\\x01y\""},
+      {"key \x1B[A", "key wants a character or a key name, not \"\\x1B[A\""},
+      {"bogus" + std::string(60, 'Z'), "unknown command \"bogus" + std::string(19, 'Z') + "...\""},
   };
   for (const Case& c : cases) {
     const test::ScriptRun run = test::RunLexomar(c.line + "\n");
@@ -121,15 +121,15 @@ TEST(Script, AScriptThatCannotBeReadIsOneLineAndStatus2) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"--script", "lexomar: --script needs a file (- reads standard input)"},
-      {"--script .", "lexomar: cannot read the script '.': Is a directory"},
+      {"--script", "lexomar: --script needs a value (see lexomar --help)"},
+      {"--script .", "lexomar: cannot read the script \".\": Is a directory"},
       {"--script - < .", "lexomar: cannot read the script on standard input: Is a directory"},
       {"--script no-such-file",
-       "lexomar: cannot read the script 'no-such-file': No such file or directory"},
+       "lexomar: cannot read the script \"no-such-file\": No such file or directory"},
       {"--script /proc/self/mem",
-       "lexomar: cannot read the script '/proc/self/mem': Input/output error"},
-      {"--script /dev/zero", "lexomar: the script '/dev/zero' is over 16 MiB"},
-      {"--script large", "lexomar: the script 'large' is over 16 MiB"},
+       "lexomar: cannot read the script \"/proc/self/mem\": Input/output error"},
+      {"--script /dev/zero", "lexomar: the script \"/dev/zero\" is over 16 MiB"},
+      {"--script large", "lexomar: the script \"large\" is over 16 MiB"},
   };
   for (const Case& c : cases) {
     const std::string output = test::ShellOutput(

@@ -11,15 +11,24 @@
 #include <vector>
 
 #include "channel/browser_channel.h"
+#include "command_line/command_line.h"
 #include "console/key_names.h"
 #include "server/host_names.h"
 #include "server/key_message.h"
 #include "server/routes.h"
 #include "server/safety_headers.h"
-#include "server/serve_options.h"
 
 namespace lexomar {
 namespace {
+
+// The options of `lexomar serve ARGUMENTS`, or nothing where the command line is refused.
+std::optional<ServeOptions> Serve(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "serve");
+  auto parsed = ParseCommandLine(arguments);
+  auto* line = std::get_if<CommandLine>(&parsed);
+  if (line == nullptr) return std::nullopt;
+  return std::move(line->serve);
+}
 
 TEST(ServeRules, RoutesOnlyThePageAndTheSession) {
   struct Case {
@@ -188,37 +197,39 @@ TEST(ServeRules, AFramePacksFourPixelsAByteLeftmostHighest) {
 }
 
 TEST(ServeRules, TheCommandLineHasSafeDefaultsAndRefusesWhatItCannotUse) {
-  const auto defaults = ParseServeOptions({});
-  ASSERT_TRUE(std::holds_alternative<ServeOptions>(defaults));
-  const auto& options = std::get<ServeOptions>(defaults);
-  EXPECT_EQ(options.address, "127.0.0.1");
-  EXPECT_EQ(options.port, 8080);
-  EXPECT_EQ(options.maxSessions, 64u);
-  EXPECT_EQ(options.keep, std::chrono::minutes(10));
-  EXPECT_EQ(options.requestTime, std::chrono::seconds(10));
+  const auto defaults = Serve({});
+  ASSERT_TRUE(defaults.has_value());
+  EXPECT_EQ(defaults->address, "127.0.0.1");
+  EXPECT_EQ(defaults->port, 8080);
+  EXPECT_EQ(defaults->maxSessions, 64u);
+  EXPECT_EQ(defaults->keep, std::chrono::minutes(10));
+  EXPECT_EQ(defaults->requestTime, std::chrono::seconds(10));
 
-  const auto chosen =
-      ParseServeOptions({"--listen", "0.0.0.0:9000", "--folder", "/tmp", "--max-sessions", "3",
-                         "--keep", "5", "--request-time", "2"});
-  ASSERT_TRUE(std::holds_alternative<ServeOptions>(chosen));
-  EXPECT_EQ(std::get<ServeOptions>(chosen).address, "0.0.0.0");
-  EXPECT_EQ(std::get<ServeOptions>(chosen).port, 9000);
-  EXPECT_EQ(std::get<ServeOptions>(chosen).maxSessions, 3u);
-  EXPECT_EQ(std::get<ServeOptions>(chosen).requestTime, std::chrono::seconds(2));
+  const auto chosen = Serve({"--listen", "0.0.0.0:9000", "--folder", "/tmp", "--max-sessions", "3",
+                             "--keep", "5", "--request-time", "2"});
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->address, "0.0.0.0");
+  EXPECT_EQ(chosen->port, 9000);
+  EXPECT_EQ(chosen->maxSessions, 3u);
+  EXPECT_EQ(chosen->requestTime, std::chrono::seconds(2));
 
-  const std::vector<std::vector<std::string_view>> refused = {
+  const std::vector<std::vector<std::string>> refused = {
       {"--listen", "8080"},    {"--listen", "127.0.0.1:70000"},
       {"--listen", ":8080"},   {"--listen", "127.0.0.1:"},
       {"--max-sessions", "0"}, {"--max-sessions", "x"},
       {"--keep", "0"},         {"--folder"},
       {"--request-time", "0"}, {"--request-time", "601"},
-      {"--bogus", "1"},
+      {"--bogus", "1"},        {"--listen", "127.0.0.1:-0"},
+      {"--keep", "+5"},        {"--max-sessions", " 3"},
   };
   for (const auto& arguments : refused) {
-    EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions(arguments)))
+    EXPECT_FALSE(Serve(arguments).has_value())
         << arguments.front() << " " << (arguments.size() > 1 ? arguments[1] : "");
   }
-  EXPECT_TRUE(std::holds_alternative<ServeUsage>(ParseServeOptions({"--help"})));
+  const auto help = ParseCommandLine({"serve", "--help"});
+  ASSERT_TRUE(std::holds_alternative<CommandLineEnd>(help));
+  EXPECT_EQ(std::get<CommandLineEnd>(help).status, 0);
+  EXPECT_NE(std::get<CommandLineEnd>(help).out.find("--max-sessions N"), std::string::npos);
 }
 
 TEST(ServeRules, TheFallbackFolderIsTheUsersOrTheServicesOwn) {
@@ -241,14 +252,13 @@ TEST(ServeRules, TheFallbackFolderIsTheUsersOrTheServicesOwn) {
         << c.stateDirectory << " " << (c.xdgStateHome ? c.xdgStateHome : "unset");
   }
   // A folder given is made a whole path: the runs start in the scores folder.
-  const auto given = ParseServeOptions({"--fallback-folder", "kept/../unsaved"});
-  ASSERT_TRUE(std::holds_alternative<ServeOptions>(given));
-  EXPECT_EQ(std::get<ServeOptions>(given).fallbackFolder,
-            std::filesystem::current_path() / "unsaved");
-  const auto service = ParseServeOptions({"--state-directory", "/var/lib/lexomar"});
-  ASSERT_TRUE(std::holds_alternative<ServeOptions>(service));
-  EXPECT_EQ(std::get<ServeOptions>(service).fallbackFolder, "/var/lib/lexomar/unsaved");
-  EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions({"--fallback-folder", ""})));
+  const auto given = Serve({"--fallback-folder", "kept/../unsaved"});
+  ASSERT_TRUE(given.has_value());
+  EXPECT_EQ(given->fallbackFolder, std::filesystem::current_path() / "unsaved");
+  const auto service = Serve({"--state-directory", "/var/lib/lexomar"});
+  ASSERT_TRUE(service.has_value());
+  EXPECT_EQ(service->fallbackFolder, "/var/lib/lexomar/unsaved");
+  EXPECT_FALSE(Serve({"--fallback-folder", ""}).has_value());
 }
 
 TEST(ServeRules, AHostHeaderGivesItsNameWithoutThePort) {
@@ -336,23 +346,20 @@ TEST(ServeRules, TheListenAddressMayBeIPv6InBracketsOrAName) {
       {"0.0.0.0:9000", "0.0.0.0", 9000},
   };
   for (const auto& c : cases) {
-    const auto parsed = ParseServeOptions({"--listen", c.listen});
-    ASSERT_TRUE(std::holds_alternative<ServeOptions>(parsed)) << c.listen;
-    EXPECT_EQ(std::get<ServeOptions>(parsed).address, c.address);
-    EXPECT_EQ(std::get<ServeOptions>(parsed).port, c.port);
+    const auto parsed = Serve({"--listen", c.listen});
+    ASSERT_TRUE(parsed.has_value()) << c.listen;
+    EXPECT_EQ(parsed->address, c.address);
+    EXPECT_EQ(parsed->port, c.port);
   }
   for (const char* refused : {"::1:8080", "[::1]", "[]:8080", "[::1:8080", "a b:8080"}) {
-    EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions({"--listen", refused})))
-        << refused;
+    EXPECT_FALSE(Serve({"--listen", refused}).has_value()) << refused;
   }
   const auto named =
-      ParseServeOptions({"--public-name", "Lexomar.School.Example", "--public-name", "192.0.2.7"});
-  ASSERT_TRUE(std::holds_alternative<ServeOptions>(named));
-  EXPECT_EQ(std::get<ServeOptions>(named).publicNames,
-            (std::vector<std::string>{"lexomar.school.example", "192.0.2.7"}));
+      Serve({"--public-name", "Lexomar.School.Example", "--public-name", "192.0.2.7"});
+  ASSERT_TRUE(named.has_value());
+  EXPECT_EQ(named->publicNames, (std::vector<std::string>{"lexomar.school.example", "192.0.2.7"}));
   for (const char* refused : {"", "school.example:80", "a/b"}) {
-    EXPECT_TRUE(std::holds_alternative<ServeError>(ParseServeOptions({"--public-name", refused})))
-        << refused;
+    EXPECT_FALSE(Serve({"--public-name", refused}).has_value()) << refused;
   }
 }
 

@@ -13,6 +13,7 @@ run_packages=(
   libsdl2-dev libx11-dev
   libncurses-dev
   libboost1.81-dev libssl-dev
+  libcli11-dev
   libxlsxwriter-dev libminizip-dev
 )
 test_packages=(

@@ -1,22 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // LEXOMAR: a drill on how English nouns form their plurals.
 #include <iostream>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/lesson_nouns.h"
 #include "app/start_program.h"
-#include "console/launch/launch.h"
-#include "report/report_command.h"
-#include "server/class_server.h"
+#include "command_line/run_lexomar.h"
 
 int main(int argc, char** argv) {
   using namespace lexomar;
-  // The class report reads scores files and opens no screen, so it runs before any front-end.
-  if (argc > 1 && std::string_view(argv[1]) == "report") {
-    return RunReportCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-  }
   LessonNouns nouns;
   ProgramOptions options;
   options.options.push_back({"--nouns", "FILE",
@@ -28,9 +20,6 @@ int main(int argc, char** argv) {
                              "write the built-in nouns as such a file to standard output",
                              [&](std::string_view) { nouns.AskForTemplate(); }});
   options.prepare = [&] { return nouns.Prepare(std::cout, std::cerr); };
-  if (argc > 1 && std::string_view(argv[1]) == "serve") {
-    return RunServe(std::vector<std::string_view>(argv + 2, argv + argc), options);
-  }
-  return RunConsoleProgram(
+  return RunLexomar(
       argc, argv, [&](Console& console) { RunDrill(console, nouns.Nouns()); }, options);
 }

@@ -2,8 +2,9 @@
 #include "channel/browser_channel.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
+
+#include "console/whole_number.h"
 
 namespace lexomar::channel {
 
@@ -33,14 +34,6 @@ std::optional<std::string_view> NextField(std::string_view& rest) {
   const std::string_view field = rest.substr(0, end);
   rest.remove_prefix(end + 1);
   return field;
-}
-
-template <typename Number>
-std::optional<Number> NumberOf(std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
 }
 }  // namespace
 
@@ -74,8 +67,8 @@ std::optional<RunProgress> UnpackProgress(std::string_view message) {
   const auto saveFailure = NextField(rest);
   const auto scoresKeptAt = NextField(rest);
   if (!scoresKeptAt || !rest.empty()) return std::nullopt;
-  const auto questionNumber = NumberOf<int>(*question);
-  const auto scoreNumber = NumberOf<long>(*score);
+  const auto questionNumber = ParseWholeNumber<int>(*question);
+  const auto scoreNumber = ParseWholeNumber<long>(*score);
   if (!questionNumber || !scoreNumber || *questionNumber < 0 ||
       loginName->size() > kLongestProgressName || classSection->size() > kLongestProgressName ||
       saveFailure->size() > kLongestProgressFailure ||

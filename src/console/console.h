@@ -8,11 +8,12 @@
 // front-end or a platform library. The program includes this one, and beside it only: key.h (the
 // keys and their names), line_fields.h (cutting and padding typed lines), number_format.h (the
 // print form of a number), text_file.h (the scores file's output), screen_store.h (the size of
-// the text grid) and cp437.h (the screen's characters as UTF-8 in the files it writes). The code
-// that runs a console (the launch, the tests) also uses console_exit.h (how a run ends). The rest
-// (frontend.h, glyphs.h, png_writer.h, realtime_clock.h, signal_handlers.h, program_launch.h and
-// the store, writer, drawing and hot key this class holds) is the side the front-ends are built
-// on. The front-ends themselves, in the folders below, are known only to the launch code.
+// the text grid), cp437.h (the screen's characters as UTF-8 in the files it writes) and
+// quoted_text.h (what a file held, quoted for a message). The code that runs a console (the
+// launch, the tests) also uses console_exit.h (how a run ends). The rest (frontend.h, glyphs.h,
+// png_writer.h, realtime_clock.h, signal_handlers.h, program_launch.h, whole_number.h and the
+// store, writer, drawing and hot key this class holds) is the side the front-ends are built on. The
+// front-ends themselves, in the folders below, are known only to the launch code.
 #pragma once
 
 #include <deque>

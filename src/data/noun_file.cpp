@@ -125,7 +125,7 @@ std::optional<ColumnOrder> ReadHeader(const CsvRecord& header, ErrorList& errors
     }
     const auto column = static_cast<Column>(known - kColumnNames.begin());
     if (seen[column]) {
-      errors.Line(header.line, "header: the column " + QuotedForMessage(field) +
+      errors.Line(header.line, "header: the column " + QuotedField(field) +
                                    " is named twice; name each column once");
     }
     seen[column] = true;
@@ -138,8 +138,8 @@ std::optional<ColumnOrder> ReadHeader(const CsvRecord& header, ErrorList& errors
     return std::nullopt;
   }
   for (const std::string& name : unknown) {
-    errors.Line(header.line, "header: " + QuotedForMessage(name) +
-                                 " is not a column; the columns are " + std::string(kColumnList));
+    errors.Line(header.line, "header: " + QuotedField(name) + " is not a column; the columns are " +
+                                 std::string(kColumnList));
   }
   for (std::size_t column = 0; column < kColumns; ++column) {
     if (!seen[column]) {
@@ -224,7 +224,7 @@ std::optional<NounRecord> ReadNoun(const CsvRecord& record, const ColumnOrder& o
     const auto code = CodeOf(*text[kSpelling], kSpellingLabels);
     if (code) noun.spelling = *code;
     check(kSpelling, code ? std::nullopt
-                          : std::optional<std::string>(QuotedForMessage(raw[kSpelling]) +
+                          : std::optional<std::string>(QuotedField(raw[kSpelling]) +
                                                        " is not a category; use " +
                                                        LabelList(kSpellingLabels)));
   }
@@ -233,8 +233,8 @@ std::optional<NounRecord> ReadNoun(const CsvRecord& record, const ColumnOrder& o
     if (code) noun.pronunciation = *code;
     check(kEnding,
           code ? std::nullopt
-               : std::optional<std::string>(QuotedForMessage(raw[kEnding]) +
-                                            " is not a category; use " + LabelList(kEndingLabels)));
+               : std::optional<std::string>(QuotedField(raw[kEnding]) + " is not a category; use " +
+                                            LabelList(kEndingLabels)));
   }
 
   std::optional<bool> blankIsSingular;
@@ -242,7 +242,7 @@ std::optional<NounRecord> ReadNoun(const CsvRecord& record, const ColumnOrder& o
     if (*text[kBlank] == kBlankSingular || *text[kBlank] == kBlankPlural) {
       blankIsSingular = *text[kBlank] == kBlankSingular;
     } else {
-      check(kBlank, QuotedForMessage(raw[kBlank]) +
+      check(kBlank, QuotedField(raw[kBlank]) +
                         " is not a form of the noun; use SINGULAR or PLURAL, the form that fills "
                         "the blank");
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "console/quoted_text.h"
 #include "data/screen_text.h"
 
 namespace lexomar {
@@ -32,7 +33,7 @@ bool IsNounCharacter(char c) {
 }
 
 std::string Quoted(std::string_view screenText) {
-  return QuotedForMessage(Cp437TextToUtf8(screenText));
+  return QuotedField(Cp437TextToUtf8(screenText));
 }
 
 std::string Characters(std::size_t count) {
@@ -48,6 +49,11 @@ std::size_t DashRuns(std::string_view sentence) {
 }
 
 }  // namespace
+
+std::string QuotedField(std::string_view utf8) {
+  constexpr std::size_t kQuotedCharacters = 30;
+  return QuotedForMessage(utf8, kQuotedCharacters);
+}
 
 std::optional<std::string> NounFormFault(std::string_view form, std::size_t mostCharacters,
                                          std::string_view frame) {

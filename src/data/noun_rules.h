@@ -21,8 +21,12 @@ inline constexpr std::size_t kPluralMostCharacters = 13;
 // The sentence stands from row 10, column 1; row 12 takes the blank word after a right answer.
 inline constexpr std::size_t kSentenceMostCharacters = 80;
 
+// A text of the file (UTF-8) quoted for a message, cut after its first 30 characters.
+std::string QuotedField(std::string_view utf8);
+
 // A singular or plural: upper case, letters, digits, and blanks, hyphens or apostrophes between
-// them (none at either end of a word), 1 to `mostCharacters` characters. `frame` names the screen whose frame sets the limit.
+// them (none at either end of a word), 1 to `mostCharacters` characters. `frame` names the screen
+// whose frame sets the limit.
 std::optional<std::string> NounFormFault(std::string_view form, std::size_t mostCharacters,
                                          std::string_view frame);
 

@@ -11,8 +11,6 @@ namespace lexomar {
 
 namespace {
 
-constexpr std::size_t kMessageCharacters = 30;
-
 std::string Hex(unsigned value, int digits) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
@@ -64,22 +62,6 @@ ScreenText ToScreenText(std::string_view utf8) {
     return result;
   }
   return result;
-}
-
-std::string QuotedForMessage(std::string_view utf8) {
-  std::string quoted = "\"";
-  std::size_t position = 0;
-  std::size_t characters = 0;
-  while (position < utf8.size()) {
-    if (characters == kMessageCharacters) {
-      quoted += "...";
-      break;
-    }
-    const std::optional<std::uint8_t> code = NextCp437(utf8, position);
-    quoted += code && IsPrintableCp437(*code) ? Cp437ToUtf8(*code) : std::string("?");
-    ++characters;
-  }
-  return quoted + "\"";
 }
 
 }  // namespace lexomar

@@ -18,9 +18,4 @@ struct ScreenText {
 // fault that names it.
 ScreenText ToScreenText(std::string_view utf8);
 
-// A text in double quotes for a message: cut to its first 30 characters ("..." after them), with
-// every character that is not printable ASCII or one of the drill's letters shown as "?", so that
-// a message never carries a control character to the terminal.
-std::string QuotedForMessage(std::string_view utf8);
-
 }  // namespace lexomar

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <variant>
 
 #include "console/unsaved_keep.h"
 #include "data/noun_file.h"
@@ -238,20 +237,7 @@ int PrintTeacherAddress(const ServeOptions& options) {
 }
 }  // namespace
 
-int RunServe(const std::vector<std::string_view>& arguments, const ProgramOptions& programOptions) {
-  const auto parsed = ParseServeOptions(arguments, programOptions);
-  if (const auto* usage = std::get_if<ServeUsage>(&parsed)) {
-    std::cout << usage->text;
-    return 0;
-  }
-  if (const auto* error = std::get_if<ServeError>(&parsed)) {
-    std::cerr << "lexomar serve: " << error->message << '\n';
-    return 2;
-  }
-  const auto& options = std::get<ServeOptions>(parsed);
-  if (programOptions.prepare) {
-    if (const std::optional<int> status = programOptions.prepare()) return *status;
-  }
+int RunServe(const ServeOptions& options) {
   if (options.printTeacherAddress) return PrintTeacherAddress(options);
   if (!options.stateDirectory.empty()) {
     std::string stateError;

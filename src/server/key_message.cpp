@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/key_message.h"
 
-#include <charconv>
-
 #include "console/key_names.h"
+#include "console/whole_number.h"
 
 namespace lexomar {
 
 namespace {
 // A frame number as the page writes it: decimal digits without a leading zero, from 1.
 std::optional<std::uint64_t> FrameNumber(std::string_view text) {
-  if (text.empty() || text.front() == '0') return std::nullopt;
-  std::uint64_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return number;
+  if (text.starts_with('0')) return std::nullopt;
+  return ParseWholeNumber<std::uint64_t>(text);
 }
 
 std::optional<PageMessage> KeyMessage(std::string_view rest) {

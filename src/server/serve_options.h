@@ -2,16 +2,15 @@
 // The command line of `lexomar serve`.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "console/launch/launch.h"
 #include "server/trusted_proxies.h"
 
 namespace lexomar {
@@ -46,9 +45,19 @@ struct ServeOptions {
   bool printTeacherAddress = false;
   // The log of the class keeps only the start, failures and the stop.
   bool quiet = false;
-  // The program's own options as given (--nouns FILE), for every run's command line.
+  // The program's own options as given (--nouns FILE), for every run's command line; a value
+  // named FILE as an absolute path, since the runs start in the scores folder.
   std::vector<std::string> runArguments;
 };
+
+// The options that take a value, as typed.
+inline constexpr std::array<std::string_view, 12> kServeValueOptions = {
+    "--listen",          "--folder",
+    "--max-sessions",    "--keep",
+    "--request-time",    "--teacher-token-file",
+    "--max-per-address", "--max-connections",
+    "--public-name",     "--trusted-proxy",
+    "--state-directory", "--fallback-folder"};
 
 // The fallback folder without --fallback-folder: `unsaved` beside the scores in the state
 // directory, which the service keeps (its /var/tmp is its own and goes when it stops); else
@@ -57,18 +66,12 @@ struct ServeOptions {
 std::filesystem::path DefaultFallbackFolder(const std::filesystem::path& stateDirectory,
                                             const char* xdgStateHome);
 
-struct ServeUsage {
-  std::string text;  // --help: the usage, to standard output
-};
+// Takes `value` for the option `option` (one of kServeValueOptions) into `options`. Returns what is
+// wrong with the value, or an empty text when it was taken.
+std::string TakeServeValue(ServeOptions& options, std::string_view option, std::string_view value);
 
-struct ServeError {
-  std::string message;
-};
-
-// `arguments` are those after the word `serve`. The program's options are taken too (their
-// `take` is called) and kept for the runs; a value named FILE is made an absolute path, since
-// the runs start in the scores folder.
-std::variant<ServeOptions, ServeUsage, ServeError> ParseServeOptions(
-    const std::vector<std::string_view>& arguments, const ProgramOptions& programOptions = {});
+// What follows from the options once all are read (the state directory's folder and token), or
+// what is wrong with them together; empty when they are whole.
+std::string CompleteServeOptions(ServeOptions& options);
 
 }  // namespace lexomar

@@ -2,7 +2,8 @@
 #include "server/trusted_proxies.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "console/whole_number.h"
 
 namespace lexomar {
 
@@ -49,12 +50,9 @@ bool TrustedProxies::add(std::string_view text) {
   if (!address) return false;
   unsigned bits = address->is_v4() ? 32 : 128;
   if (slash != std::string_view::npos) {
-    const std::string_view length = text.substr(slash + 1);
-    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), bits);
-    if (error != std::errc{} || end != length.data() + length.size() || length.empty() ||
-        bits > (address->is_v4() ? 32u : 128u)) {
-      return false;
-    }
+    const auto length = ParseWholeNumber(text.substr(slash + 1), 0u, bits);
+    if (!length) return false;
+    bits = *length;
   }
   // The network of the address: 10.1.2.3/8 stands for 10.0.0.0/8.
   if (address->is_v4()) {

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include "console/cp437.h"
 #include "console/key_names.h"
+#include "console/quoted_text.h"
 #include "console/screen_store.h"
+#include "console/whole_number.h"
 
 namespace lexomar {
 
@@ -23,22 +24,6 @@ std::optional<std::string> ToCp437(std::string_view utf8, bool allowTab) {
     bytes += static_cast<char>(*code);
   }
   return bytes;
-}
-
-std::optional<Counts> ParseCount(std::string_view text) {
-  Counts value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
-  return value;
-}
-
-std::optional<int> ParseSmall(std::string_view text, int low, int high) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -71,7 +56,7 @@ std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
   }
   if (word == "wait") {
     command.type = ScriptCommand::Type::kWait;
-    const auto counts = ParseCount(rest);
+    const auto counts = ParseWholeNumber<Counts>(rest, 0);
     if (!counts && EndsInABlank(rest)) {
       return "wait has a blank after its number: " + QuotedForMessage(rest);
     }
@@ -88,8 +73,9 @@ std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
       if (comma == std::string_view::npos || space == std::string_view::npos || comma > space) {
         return "await @R,C wants a row, a column and a text";
       }
-      const auto row = ParseSmall(text.substr(1, comma - 1), 1, kTextRows);
-      const auto column = ParseSmall(text.substr(comma + 1, space - comma - 1), 1, kTextColumns);
+      const auto row = ParseWholeNumber(text.substr(1, comma - 1), 1, kTextRows);
+      const auto column =
+          ParseWholeNumber(text.substr(comma + 1, space - comma - 1), 1, kTextColumns);
       if (!row || !column) return "await @R,C wants a row 1 to 25 and a column 1 to 40";
       command.row = *row;
       command.column = *column;
@@ -123,26 +109,6 @@ std::variant<ScriptCommand, std::string> ParseLine(std::string_view line) {
   return "unknown command " + QuotedForMessage(word);
 }
 }  // namespace
-
-std::string QuotedForMessage(std::string_view text, std::size_t limit) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string quoted = "'";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i == limit) {
-      quoted += "...";
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      quoted += "\\x";
-      quoted += kDigits[byte >> 4];
-      quoted += kDigits[byte & 0xF];
-    } else {
-      quoted += static_cast<char>(byte);
-    }
-  }
-  return quoted + "'";
-}
 
 std::variant<Script, ScriptError> ParseScript(std::string_view text) {
   Script script;

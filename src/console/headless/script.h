@@ -42,8 +42,4 @@ using Script = std::vector<ScriptCommand>;
 // Blanks before a command are skipped, and so is a UTF-8 byte order mark at the start.
 std::variant<Script, ScriptError> ParseScript(std::string_view text);
 
-// `text` quoted for a one-line message: control bytes written as \xHH, and a long text cut
-// after `limit` bytes with "..." behind it.
-std::string QuotedForMessage(std::string_view text, std::size_t limit = 24);
-
 }  // namespace lexomar

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/headless/script.h"
+#include "console/quoted_text.h"
 #include "console/whole_file.h"
 
 namespace lexomar {

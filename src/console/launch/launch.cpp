@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -25,95 +24,12 @@
 #include "console/launch/frontend_modules.h"
 #include "console/signal_handlers.h"
 
-#ifndef LEXOMAR_VERSION
-#define LEXOMAR_VERSION "0"
-#endif
-
 namespace lexomar {
 
 namespace {
 constexpr int kExitBadScript = 2;
 
 constexpr int kExitNoFrontend = 1;
-
-constexpr std::string_view kUsageLine = "Usage: lexomar [--window | --terminal | --script FILE]";
-
-constexpr std::string_view kUsage =
-    "       lexomar serve [OPTIONS]  (a class in web browsers; lexomar serve --help)\n"
-    "       lexomar report [OPTIONS] [PATH...]  (the class report from scores files;\n"
-    "                      see lexomar report --help)\n"
-    "\n"
-    "LEXOMAR, a drill on how English nouns form their plurals.\n"
-    "With no option it opens a window where a display exists (DISPLAY or\n"
-    "WAYLAND_DISPLAY set), else it runs in the terminal it was started from.\n"
-    "\n"
-    "  --window       run in a window (SDL); Alt+Enter turns full screen on and off\n"
-    "  --terminal     run in this terminal (at least 40 x 25); Esc then 0 is F10 too\n"
-    "  --script FILE  run with no window and no terminal, keys from the key script\n"
-    "                 FILE (- reads standard input); the clock is virtual\n";
-
-constexpr std::string_view kUsageTail =
-    "  --help         show this text\n"
-    "  --version      show the version\n"
-    "\n"
-    "Key script: one command a line; blank lines and lines that begin with # are\n"
-    "skipped, and so are blanks before a command.\n"
-    "  key NAME         one key: a printable character, Enter, Esc, Backspace, Left,\n"
-    "                   Space, Tab, F1 to F10\n"
-    "  type TEXT        one key for each character of TEXT (the rest of the line)\n"
-    "  wait N           N counts pass before the next command\n"
-    "  await TEXT       wait until TEXT stands on some row of the screen\n"
-    "  await @R,C TEXT  wait until TEXT stands at row R from column C\n"
-    "  show             the text screen and '-- counts N bells B' on standard output\n"
-    "  png FILE         the 320 x 200 screen as a PNG\n"
-    "\n"
-    "Exit status: the program's own (0 at its end), 2 for a bad script line or a\n"
-    "script that cannot be read, 3 when the script is over and the program waits for\n"
-    "a key, 4 when an await fails, 5 when a png cannot be written.\n";
-
-// The help is read in a terminal of 80 columns.
-constexpr std::size_t kHelpColumns = 80;
-
-constexpr std::size_t kOptionColumn = 17;
-
-// The usage text with the program's own options in their places.
-std::string Usage(const ProgramOptions& programOptions) {
-  std::string programUsage;
-  std::string lines;
-  for (const ProgramOption& option : programOptions.options) {
-    std::string name = std::string(option.name);
-    if (!option.valueName.empty()) name += " " + std::string(option.valueName);
-    programUsage += " [" + name + "]";
-    std::string line = "  " + name;
-    // A name too long for its column puts the help on the line below.
-    if (line.size() + 2 > kOptionColumn) {
-      line += "\n" + std::string(kOptionColumn, ' ');
-    } else {
-      line.append(kOptionColumn - line.size(), ' ');
-    }
-    for (char c : option.help) {
-      line += c;
-      if (c == '\n') line.append(kOptionColumn, ' ');
-    }
-    lines += line + "\n";
-  }
-  // The program's own options go on a line of their own where the first line would pass the
-  // 80th column.
-  std::string usage(kUsageLine);
-  if (usage.size() + programUsage.size() > kHelpColumns) {
-    usage += "\n" + std::string(std::string_view("Usage: lexomar").size(), ' ');
-  }
-  usage += programUsage;
-  return usage + "\n" + std::string(kUsage) + lines + std::string(kUsageTail);
-}
-
-const ProgramOption* FindProgramOption(const ProgramOptions& programOptions,
-                                       std::string_view name) {
-  for (const ProgramOption& option : programOptions.options) {
-    if (option.name == name) return &option;
-  }
-  return nullptr;
-}
 
 int RunOn(Frontend& frontend, ScreenStore& store, const ConsoleProgram& program,
           const std::string& fallbackFolder = {}) {
@@ -150,8 +66,6 @@ int RunScript(const std::string& path, const ConsoleProgram& program) {
   std::cout.flush();
   return frontend.finish(status);
 }
-
-enum class FrontendChoice { kAutomatic, kWindow, kTerminal, kScript, kBrowser };
 
 // A desktop session to open a window on, or a video driver chosen on purpose.
 bool DisplayExists() {
@@ -207,13 +121,8 @@ int RunInTerminal(const ConsoleProgram& program) {
 
 // A run started by `lexomar serve` for one student's page: the server hands over its end of a
 // socket pair as an open file descriptor, and names its fallback folder.
-int RunInBrowser(std::string_view descriptor, const std::string& fallbackFolder,
-                 const ConsoleProgram& program) {
-  int channel = -1;
-  const auto [end, error] =
-      std::from_chars(descriptor.data(), descriptor.data() + descriptor.size(), channel);
-  if (error != std::errc{} || end != descriptor.data() + descriptor.size() || channel < 0 ||
-      fcntl(channel, F_SETFD, FD_CLOEXEC) != 0) {
+int RunInBrowser(int channel, const std::string& fallbackFolder, const ConsoleProgram& program) {
+  if (channel < 0 || fcntl(channel, F_SETFD, FD_CLOEXEC) != 0) {
     return ReportNoFrontend("run for a browser", "no channel to the server");
   }
   ScreenStore store;
@@ -233,75 +142,17 @@ int RunChosen(const ConsoleProgram& program) {
 }
 }  // namespace
 
-int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
-                      const ProgramOptions& programOptions) {
+int RunConsoleProgram(const LaunchChoice& choice, const ConsoleProgram& program,
+                      const std::function<std::optional<int>()>& prepare) {
   // Under a file-size limit a write past it then fails, and the save reports it, instead of the
   // signal ending the program half way through the scores file; likewise a closed pipe.
   IgnoreRunSignals();
-  std::string scriptPath;
-  std::string channelText;
-  std::string fallbackFolder;
-  FrontendChoice choice = FrontendChoice::kAutomatic;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      std::cout << Usage(programOptions);
-      return 0;
-    }
-    if (argument == "--version") {
-      std::cout << "lexomar " << LEXOMAR_VERSION << '\n';
-      return 0;
-    }
-    if (const ProgramOption* option = FindProgramOption(programOptions, argument)) {
-      if (option->valueName.empty()) {
-        option->take({});
-      } else if (i + 1 < argc) {
-        option->take(argv[++i]);
-      } else {
-        std::cerr << "lexomar: " << argument << " needs " << option->valueName
-                  << " (see lexomar --help)\n";
-        return kExitBadScript;
-      }
-      continue;
-    }
-    FrontendChoice chosen = FrontendChoice::kAutomatic;
-    if (argument == "--script" && i + 1 < argc) {
-      scriptPath = argv[++i];
-      chosen = FrontendChoice::kScript;
-    } else if (argument == "--script") {
-      std::cerr << "lexomar: --script needs a file (- reads standard input)\n";
-      return kExitBadScript;
-    } else if (argument == "--browser-channel" && i + 1 < argc) {
-      channelText = argv[++i];
-      chosen = FrontendChoice::kBrowser;
-    } else if (argument == "--fallback-folder" && i + 1 < argc) {
-      // Where the server's run keeps a scores file it cannot save at its end.
-      fallbackFolder = argv[++i];
-      continue;
-    } else if (argument == "--window") {
-      chosen = FrontendChoice::kWindow;
-    } else if (argument == "--terminal") {
-      chosen = FrontendChoice::kTerminal;
-    } else {
-      // Quoted with its control bytes escaped and cut short, so that a stray escape sequence
-      // cannot change the terminal and the message stays on one line.
-      std::cerr << "lexomar: unknown option " << QuotedForMessage(argument)
-                << " (see lexomar --help)\n";
-      return kExitBadScript;
-    }
-    if (choice != FrontendChoice::kAutomatic && choice != chosen) {
-      std::cerr << "lexomar: choose one of --window, --terminal and --script (see lexomar "
-                   "--help)\n";
-      return kExitBadScript;
-    }
-    choice = chosen;
+  if (prepare) {
+    if (const std::optional<int> status = prepare()) return *status;
   }
-  if (programOptions.prepare) {
-    if (const std::optional<int> status = programOptions.prepare()) return *status;
-  }
-  switch (choice) {
+  switch (choice.frontend) {
     case FrontendChoice::kScript:
-      return RunScript(scriptPath, program);
+      return RunScript(choice.scriptPath, program);
     case FrontendChoice::kWindow: {
       bool opened = false;
       return RunInWindow(program, true, opened);
@@ -309,7 +160,7 @@ int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
     case FrontendChoice::kTerminal:
       return RunInTerminal(program);
     case FrontendChoice::kBrowser:
-      return RunInBrowser(channelText, fallbackFolder, program);
+      return RunInBrowser(choice.browserChannel, choice.fallbackFolder, program);
     case FrontendChoice::kAutomatic:
       break;
   }

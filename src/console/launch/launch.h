@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line and the choice of front-end: the one place that knows which front-ends exist.
+// The choice of front-end and the run of the program on it: the one place that knows which
+// front-ends exist.
 #pragma once
 
 #include <functional>
 #include <optional>
-#include <string_view>
-#include <vector>
+#include <string>
 
 #include "console/console.h"
 
@@ -13,25 +13,22 @@ namespace lexomar {
 
 using ConsoleProgram = std::function<void(Console&)>;
 
-// An option of the program itself. The launch reads it among its own and hands its value over
-// without knowing what it means.
-struct ProgramOption {
-  std::string_view name;       // as typed, "--level"
-  std::string_view valueName;  // "FILE" for an option that takes the next argument; empty if none
-  std::string_view help;       // its line in --help; "\n" goes on in a line of its own
-  std::function<void(std::string_view value)> take;
+enum class FrontendChoice { kAutomatic, kWindow, kTerminal, kScript, kBrowser };
+
+// The front-end the command line chose, and what it runs on.
+struct LaunchChoice {
+  // kAutomatic: a window where a display exists, else the terminal the program was started from.
+  FrontendChoice frontend = FrontendChoice::kAutomatic;
+  std::string scriptPath;   // kScript: the key script; "-" reads standard input
+  int browserChannel = -1;  // kBrowser: the descriptor of the socket `lexomar serve` handed over
+  // kBrowser: where the run keeps a scores file it cannot save in the scores folder at its end.
+  std::string fallbackFolder;
 };
 
-struct ProgramOptions {
-  std::vector<ProgramOption> options;
-  // Runs once the whole command line is read, before any front-end starts: the exit status to
-  // end with at once (the program has written its own report), or std::nullopt to go on.
-  std::function<std::optional<int>()> prepare;
-};
-
-// Parses the command line, builds the console on the chosen front-end, runs the program on it
-// and returns the process's exit status.
-int RunConsoleProgram(int argc, char** argv, const ConsoleProgram& program,
-                      const ProgramOptions& programOptions = {});
+// Runs `prepare` (if any: the exit status to end with at once, or std::nullopt to go on), then
+// builds the console on the chosen front-end, runs the program on it and returns the process's
+// exit status.
+int RunConsoleProgram(const LaunchChoice& choice, const ConsoleProgram& program,
+                      const std::function<std::optional<int>()>& prepare = {});
 
 }  // namespace lexomar

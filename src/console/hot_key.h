@@ -2,7 +2,8 @@
 // The hot key: a trapped key bound to a handler never reaches a poll or a line input. A press is
 // noted and acted on at the next check point; acting on it abandons whatever runs, unwinding to
 // run(), which enters the handler in its place. While the handler runs the key is held off:
-// presses do nothing. The drill's handler never returns, so it stays held off until a reset.
+// presses do nothing. The drill's handler returns only when the teacher runs the drill again;
+// run() then returns as well, and the key goes with it.
 #pragma once
 
 #include <functional>

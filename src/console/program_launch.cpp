@@ -31,9 +31,7 @@ std::optional<std::string> ExecutableFolder() {
   if (error) return std::nullopt;
   return self.parent_path().string();
 }
-}  // namespace
 
-namespace {
 // The places looked in, in order: beside this program's executable, then each absolute PATH
 // entry. An empty or relative entry means the current folder and is never looked in.
 std::vector<std::string> Candidates(const std::string& name) {

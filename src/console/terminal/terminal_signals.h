@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The signals the terminal front-end listens for: the stop signals (Ctrl+\'s SIGQUIT among them)
-// end the program,
-// SIGWINCH tells of a new terminal size. The handlers only note the signal and write a byte to a
-// pipe, so that the front-end's wait, which also watches the pipe, wakes at once; everything
-// else happens in the program's own flow.
+// end the program, and SIGWINCH tells of a new terminal size. The handlers only note the signal
+// and write a byte to a pipe, so that the front-end's wait, which also watches the pipe, wakes at
+// once; everything else happens in the program's own flow.
 #pragma once
 
 #include "console/signal_handlers.h"

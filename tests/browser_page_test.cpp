@@ -22,6 +22,7 @@
 #include "console/screen_store.h"
 #include "support/browser_script.h"
 #include "support/devtools_browser.h"
+#include "support/file_bytes.h"
 #include "support/frame_screen.h"
 #include "support/lesson_script.h"
 #include "support/other_site.h"
@@ -29,25 +30,12 @@
 #include "support/scores_text.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
+#include "support/wait_for.h"
 
 namespace lexomar::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
 
 TEST(BrowserPage, ShowsTheScreensOfAHeadlessRunAndF10ByItsButtonWritesTheScores) {
   if (!std::filesystem::exists(kChromium)) GTEST_SKIP() << kChromium << " is not installed";
@@ -98,7 +86,7 @@ TEST(BrowserPage, ShowsTheScreensOfAHeadlessRunAndF10ByItsButtonWritesTheScores)
     EXPECT_TRUE(RunInBrowser(browser, "await YOUR CHOICE\n", headless.folder));
     const auto scores = server.folder() / "BKOLPEN.VK1";
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(scores); }, 5s));
-    EXPECT_EQ(WithoutDateAndTime(ReadFile(scores)), WithoutDateAndTime(expectedScores));
+    EXPECT_EQ(WithoutDateAndTime(FileBytes(scores)), WithoutDateAndTime(expectedScores));
     // The teacher's choice 1 ends the run: the page says so and offers a new one.
     EXPECT_TRUE(RunInBrowser(browser, "type 1\nkey Enter\n", headless.folder));
     EXPECT_TRUE(WaitFor(
@@ -133,8 +121,7 @@ TEST(BrowserPage, SaysWhenTheTeacherEndedTheRunAndWhetherTheScoresWereSaved) {
     ASSERT_TRUE(RunInBrowser(browser, c.script, {}));
     const auto id = browser.evaluate("sessionStorage.getItem('lexomar-session')");
     ASSERT_TRUE(id.is_string());
-    const std::string& url = server.teacherUrl();
-    TeacherStops(server.port(), url.substr(url.find("#token=") + 7), std::string(id.as_string()));
+    TeacherStops(server.port(), server.teacherToken(), std::string(id.as_string()));
     std::string shown;
     EXPECT_TRUE(WaitFor(
         [&] {

@@ -12,8 +12,8 @@
 #include "console/png_writer.h"
 #include "support/screen_compare.h"
 #include "support/script_run.h"
+#include "support/shell_output.h"
 #include "support/test_console.h"
-#include "support/tmux_session.h"
 
 namespace lexomar::test {
 namespace {
@@ -216,12 +216,9 @@ TEST(HeadlessRun, PngCommandWritesTheScreen) {
 }
 
 TEST(HeadlessRun, HelpTellsTheScript) {
-  std::FILE* pipe = ::popen((std::string(LEXOMAR_BINARY) + " --help").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string help;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) help.append(buffer, n);
-  EXPECT_EQ(::pclose(pipe), 0);
+  int status = -1;
+  const std::string help = ShellOutput(std::string(LEXOMAR_BINARY) + " --help", &status);
+  EXPECT_EQ(status, 0);
   for (const char* word : {"--script", "key", "type", "wait", "await", "@R,C", "show", "png"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word << " is not in:\n" << help;
   }

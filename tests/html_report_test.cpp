@@ -14,6 +14,7 @@
 #include "app/start_program.h"
 #include "scores/scores_file.h"
 #include "support/devtools_browser.h"
+#include "support/file_bytes.h"
 #include "support/script_run.h"
 
 namespace lexomar::test {
@@ -30,13 +31,6 @@ std::string ScoresFile(const std::string& loginName, float score, const std::str
       " 1. MUSEUM WE ARE GOING TO A -----.   1 WRONG// 2 RIGHT// 3 WRONG// 2 RIGHT//MUSEUM RIGHT";
   state.questionLog.lines[2] = lastLine;
   return ScoresFileContent(state, "12-24-2026", "08:15:00");
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 ScriptRun Chromium(const fs::path& folder, std::vector<std::string> arguments) {
@@ -59,7 +53,7 @@ TEST(HtmlReport, ChromiumShowsAndPrintsTheSelfContainedPage) {
   const ScriptRun report = RunLexomarCommand({"report", "--html", "page.html", "class"}, folder);
   ASSERT_EQ(report.exitStatus, 0) << report.err;
   EXPECT_NE(report.out.find("RUNS 2, STUDENTS 2,"), std::string::npos) << report.out;
-  const std::string page = Slurp(folder / "page.html");
+  const std::string page = FileBytes(folder / "page.html");
   ASSERT_TRUE(page.starts_with("<!DOCTYPE html>")) << page.substr(0, 100);
   for (const char* outside : {"<script", "src=", "href=", "url(", "@import", "http:", "https:"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
@@ -90,7 +84,7 @@ TEST(HtmlReport, ChromiumShowsAndPrintsTheSelfContainedPage) {
   const ScriptRun pdf = Chromium(
       folder, {"--no-pdf-header-footer", "--print-to-pdf=" + (folder / "page.pdf").string(), url});
   ASSERT_EQ(pdf.exitStatus, 0) << pdf.err;
-  const std::string printed = Slurp(folder / "page.pdf");
+  const std::string printed = FileBytes(folder / "page.pdf");
   ASSERT_TRUE(printed.starts_with("%PDF")) << pdf.err;
   // A4 is 595 by 842 points, give or take Chromium's rounding; every page of it.
   const std::string box = "/MediaBox [0 0 ";
@@ -116,7 +110,7 @@ TEST(HtmlReport, FileNamesBreakOnlyAtTheirDots) {
       RunLexomar(SignInScript("ANNA", "OPA") + "key F10\nawait YOUR CHOICE\ntype 1\nkey Enter\n",
                  folder / "class");
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const std::string scores = Slurp(folder / "class" / "AANNA.VK1");
+  const std::string scores = FileBytes(folder / "class" / "AANNA.VK1");
   for (const char* name : {"AANNA.FROM.THE.STICK.OF.THE.SCHOOLS.OWN.LIBRARY.VK1",
                            "AANNAFROMTHESTICKOFTHESCHOOLSOWN.LIBRARY.VK1.~12~"}) {
     std::ofstream(folder / "class" / name, std::ios::binary) << scores;

@@ -26,6 +26,8 @@
 namespace lexomar::test {
 namespace {
 
+using test::PrintTo;
+
 namespace fs = std::filesystem;
 
 const std::string kScoresFile = "BKOLPEN.VK1";
@@ -57,10 +59,6 @@ struct HublistCase {
   std::string startedFrom;       // where the started menu was found; empty: none starts
   std::string reportNames;       // what the one-line report names besides HUBLIST
 };
-
-void PrintTo(const HublistCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 const std::vector<HublistCase> kCases = {
     {"NotExecutableBesideTheProgram",

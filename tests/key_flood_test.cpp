@@ -22,6 +22,8 @@
 namespace lexomar::test {
 namespace {
 
+using test::PrintTo;
+
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFloodKeys = 3000;
@@ -145,10 +147,6 @@ struct FloodCase {
   std::string script;  // ends the run with status 0
   std::function<void(const ScriptRun&)> check;
 };
-
-void PrintTo(const FloodCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 const LineFlood kLineFlood = FloodOfALine();
 const LineFlood kLineFloodWithF10 = FloodOfALine(true);

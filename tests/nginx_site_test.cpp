@@ -21,10 +21,12 @@
 #include "support/browser_script.h"
 #include "support/child_process.h"
 #include "support/devtools_browser.h"
+#include "support/file_bytes.h"
 #include "support/own_loopback.h"
 #include "support/protocol_client.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
+#include "support/wait_for.h"
 
 namespace lexomar::test {
 namespace {
@@ -34,20 +36,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNginx = "/usr/sbin/nginx";
 constexpr const char* kOpenssl = "/usr/bin/openssl";
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(NginxSite, TheDocumentedSiteServesTheCapsLockNoticeAndASignInOverHttps) {
   for (const char* program : {kNginx, kOpenssl, kChromium}) {
@@ -95,7 +83,7 @@ TEST(NginxSite, TheDocumentedSiteServesTheCapsLockNoticeAndASignInOverHttps) {
         .output = ChildStream::kNull,
         .error = ChildStream::kNull});
     ASSERT_TRUE(WaitFor([] { return LoopbackAccepts(443) && LoopbackAccepts(80); }, 10s))
-        << ReadFile(prefix / "error.log");
+        << FileBytes(prefix / "error.log");
 
     // Plain HTTP only leads to HTTPS.
     const std::string plain =
@@ -135,11 +123,12 @@ TEST(NginxSite, TheDocumentedSiteServesTheCapsLockNoticeAndASignInOverHttps) {
     // The server saw the student through the proxy: its log names the run and, once the first
     // noun is shown, the student signed in.
     EXPECT_TRUE(WaitFor(
-        [&] { return ReadFile(log).find("(KOLPEN.0 of OPB) signed in") != std::string::npos; }, 5s))
-        << ReadFile(log);
-    EXPECT_NE(ReadFile(log).find(" begun for 127.0.0.1\n"), std::string::npos) << ReadFile(log);
-    EXPECT_NE(ReadFile(log).find("the teacher signed in from 127.0.0.1\n"), std::string::npos)
-        << ReadFile(log);
+        [&] { return FileBytes(log).find("(KOLPEN.0 of OPB) signed in") != std::string::npos; },
+        5s))
+        << FileBytes(log);
+    EXPECT_NE(FileBytes(log).find(" begun for 127.0.0.1\n"), std::string::npos) << FileBytes(log);
+    EXPECT_NE(FileBytes(log).find("the teacher signed in from 127.0.0.1\n"), std::string::npos)
+        << FileBytes(log);
     nginx->signal(SIGTERM);
     EXPECT_TRUE(nginx->waitFor(10s).has_value());
     nginx.reset();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/noun_table.h"
+#include "support/file_bytes.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 
@@ -38,13 +39,6 @@ const NounList kOwnList = {
     {"BOX", "BOXES", 1, 3, "THE ------ ARE FULL.", "BOXES"},
     {"CAT", "CATS", 2, 1, "THE ----- SLEEPS ALL DAY.", "CAT"},
 };
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -174,7 +168,7 @@ class ReportTrustTest : public ::testing::Test {
     return folder;
   }
 
-  static std::string Scores(const std::string& name) { return Slurp(*drill_ / name); }
+  static std::string Scores(const std::string& name) { return FileBytes(*drill_ / name); }
 
   static fs::path* drill_;
 };
@@ -307,7 +301,7 @@ TEST_F(ReportTrustTest, FileNamesAreShownEscaped) {
   EXPECT_EQ(files, (std::vector<std::string>{"A\\nFORGED.VK1", "\\x1B[31mRED.VK1", "\\xFF\\\\.vk1",
                                              "aanna.vk1.~2~"}));
   const ScriptRun text = RunLexomarCommand({"report", "."}, folder);
-  const std::string page = Slurp(folder / "page.html");
+  const std::string page = FileBytes(folder / "page.html");
   for (const std::string* output : {&csv.out, &csv.err, &text.out, &text.err, &page}) {
     EXPECT_TRUE(IsCleanUtf8(*output)) << *output;
   }
@@ -371,7 +365,7 @@ TEST_F(ReportTrustTest, CsvIsSafeInASpreadsheet) {
   ASSERT_GT(minus.size(), 5u) << report.out;
   EXPECT_EQ(formula[1], "'=1+2");
   EXPECT_EQ(minus[1], "'-5");
-  const std::string summary = Slurp(folder / "B=1+2.VK1").substr(14, 10);
+  const std::string summary = FileBytes(folder / "B=1+2.VK1").substr(14, 10);
   EXPECT_EQ(formula[3],
             summary.substr(6, 4) + "-" + summary.substr(0, 2) + "-" + summary.substr(3, 2));
   EXPECT_EQ(formula[5], "3");
@@ -397,7 +391,7 @@ TEST_F(ReportTrustTest, HardestNounsByTheShareOfWrongTries) {
   // DOCTOR: 2 wrong of 3 tries, in 1 run; MUSEUM: 3 wrong of 6, in 3 runs.
   EXPECT_EQ(heading[2].substr(0, 27), " 1. DOCTOR         67%    1") << report.out;
   EXPECT_EQ(heading[3].substr(0, 27), " 2. MUSEUM         50%    3") << report.out;
-  const std::string page = Slurp(folder / "page.html");
+  const std::string page = FileBytes(folder / "page.html");
   EXPECT_LT(page.find("<td>DOCTOR</td><td class=\"n\">67%</td><td class=\"n\">1</td>"),
             page.find("<td>MUSEUM</td><td class=\"n\">50%</td><td class=\"n\">3</td>"));
   EXPECT_NE(page.find("<td>MUSEUM</td><td class=\"n\">50%</td>"), std::string::npos);
@@ -461,7 +455,7 @@ TEST_F(ReportTrustTest, PageAndWorkbookReplaceOnlyTheirOwn) {
   const auto before = [&] {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      if (entry.is_regular_file()) files[entry.path().string()] = Slurp(entry.path());
+      if (entry.is_regular_file()) files[entry.path().string()] = FileBytes(entry.path());
     }
     return files;
   }();
@@ -476,22 +470,22 @@ TEST_F(ReportTrustTest, PageAndWorkbookReplaceOnlyTheirOwn) {
   }
   std::map<std::string, std::string> after;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) after[entry.path().string()] = Slurp(entry.path());
+    if (entry.is_regular_file()) after[entry.path().string()] = FileBytes(entry.path());
   }
   EXPECT_TRUE(after == before) << "a refused run changed a file";
   // A page and a workbook it wrote are replaced by new ones.
   const ScriptRun again = RunLexomarCommand(
       {"report", "--html", "page.html", "--xlsx", "book.xlsx", "AANNA.VK1", "B=1+2.VK1"}, folder);
   EXPECT_EQ(again.exitStatus, 0) << again.err;
-  EXPECT_NE(Slurp(folder / "page.html").find("B=1+2.<wbr>VK1"), std::string::npos);
-  EXPECT_NE(Slurp(folder / "book.xlsx"), before.at((folder / "book.xlsx").string()));
+  EXPECT_NE(FileBytes(folder / "page.html").find("B=1+2.<wbr>VK1"), std::string::npos);
+  EXPECT_NE(FileBytes(folder / "book.xlsx"), before.at((folder / "book.xlsx").string()));
   // So is a page of the report from before pages carried their mark.
   WriteFile(folder / "old.html",
             "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<title>LEXOMAR class report</title>\n<style></style></head></html>\n");
   EXPECT_EQ(RunLexomarCommand({"report", "--html", "old.html", "AANNA.VK1"}, folder).exitStatus, 0);
-  EXPECT_NE(Slurp(folder / "old.html").find("AANNA.<wbr>VK1"), std::string::npos);
+  EXPECT_NE(FileBytes(folder / "old.html").find("AANNA.<wbr>VK1"), std::string::npos);
   fs::remove_all(folder);
 }
 
@@ -510,7 +504,7 @@ TEST_F(ReportTrustTest, PageAndWorkbookReachTheDiskWithTheirFolder) {
        LEXOMAR_BINARY, "report", "--html", "page.html", "--xlsx", "out/book.xlsx", "AANNA.VK1"},
       folder, {}, {}, kStrace);
   ASSERT_EQ(report.exitStatus, 0) << report.err;
-  const std::vector<std::string> calls = Lines(Slurp(trace));
+  const std::vector<std::string> calls = Lines(FileBytes(trace));
   struct SyncCase {
     std::string target;
     std::string folder;  // as the report names it to the system
@@ -521,14 +515,15 @@ TEST_F(ReportTrustTest, PageAndWorkbookReachTheDiskWithTheirFolder) {
     auto at = std::find_if(calls.begin(), calls.end(), [&](const std::string& call) {
       return call.find(" rename") != std::string::npos && call.find(renamed) != std::string::npos;
     });
-    ASSERT_NE(at, calls.end()) << "no rename to " << c.target << " in\n" << Slurp(trace);
+    ASSERT_NE(at, calls.end()) << "no rename to " << c.target << " in\n" << FileBytes(trace);
     const std::string opened = "openat(AT_FDCWD, \"" + c.folder + "\", ";
     at = std::find_if(at, calls.end(), [&](const std::string& call) {
       return call.find(opened) != std::string::npos &&
              call.find("O_DIRECTORY") != std::string::npos &&
              call.find(" = -1") == std::string::npos;
     });
-    ASSERT_NE(at, calls.end()) << "the folder is not opened after the rename in\n" << Slurp(trace);
+    ASSERT_NE(at, calls.end()) << "the folder is not opened after the rename in\n"
+                               << FileBytes(trace);
     const std::string descriptor = at->substr(at->rfind(" = ") + 3);
     EXPECT_NE(std::find_if(at, calls.end(),
                            [&](const std::string& call) {
@@ -537,7 +532,7 @@ TEST_F(ReportTrustTest, PageAndWorkbookReachTheDiskWithTheirFolder) {
                            }),
               calls.end())
         << "the folder is not flushed after the rename in\n"
-        << Slurp(trace);
+        << FileBytes(trace);
   }
   fs::remove_all(folder);
 }

@@ -18,6 +18,7 @@
 
 #include "data/noun_table.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 
@@ -25,13 +26,6 @@ namespace lexomar::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -139,7 +133,7 @@ TEST(ReportWorkbook, OpensInLibreOfficeWithTheTablesValues) {
   for (const auto& [table, texts] : textColumns) {
     SCOPED_TRACE(table);
     const std::vector<std::string> sheet =
-        Lines(Slurp(folder / "sheets" / ("class-" + table + ".csv")));
+        Lines(FileBytes(folder / "sheets" / ("class-" + table + ".csv")));
     const ScriptRun csv = RunLexomarCommand({"report", "--csv", table, "."}, folder);
     const std::vector<std::string> rows = Lines(csv.out);
     ASSERT_EQ(sheet.size(), rows.size()) << csv.out;
@@ -159,7 +153,7 @@ TEST(ReportWorkbook, OpensInLibreOfficeWithTheTablesValues) {
       }
     }
   }
-  const std::vector<std::string> runs = Lines(Slurp(folder / "sheets" / "class-runs.csv"));
+  const std::vector<std::string> runs = Lines(FileBytes(folder / "sheets" / "class-runs.csv"));
   EXPECT_NE(std::find_if(
                 runs.begin(), runs.end(),
                 [](const std::string& row) { return row.find(",\"=1+2\",") != std::string::npos; }),

@@ -35,6 +35,7 @@
 #include "state/program_state.h"
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
@@ -42,6 +43,8 @@
 
 namespace lexomar::test {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -53,11 +56,6 @@ const std::string kScoresFile = "BKOLPEN.VK1";
 
 std::string Padded(const std::string& text) {
   return text + std::string(40 - text.size(), ' ');
-}
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -270,10 +268,6 @@ struct MenuFaultCase {
   bool needsAReadOnlyFolder = false;  // root must lose its permission override for it
   const char* reportedFault = "";     // while not mended, the case is skipped
 };
-
-void PrintTo(const MenuFaultCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 const std::string kOldFile = [] {
   std::string bytes;

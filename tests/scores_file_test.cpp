@@ -14,6 +14,8 @@
 namespace lexomar::test {
 namespace {
 
+using test::PrintTo;
+
 struct NameCase {
   const char* loginName;
   const char* classSection;
@@ -54,10 +56,6 @@ struct DiskNameCase {
   std::string onDisk;
   std::string inTheFile;
 };
-
-void PrintTo(const DiskNameCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 class ScoresFileNameOnDisk : public ::testing::TestWithParam<DiskNameCase> {};
 
@@ -125,10 +123,6 @@ struct SummaryCase {
   std::vector<Entrant> students;
   std::string summaryLine;
 };
-
-void PrintTo(const SummaryCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 class ScoresFileSummary : public ::testing::TestWithParam<SummaryCase> {};
 

@@ -12,7 +12,7 @@
 
 #include "console/headless/headless_frontend.h"
 #include "support/script_run.h"
-#include "support/tmux_session.h"
+#include "support/shell_output.h"
 
 namespace lexomar {
 namespace {

@@ -36,16 +36,11 @@ std::string BodyOf(const std::string& answer) {
   return end == std::string::npos ? std::string() : answer.substr(end + 4);
 }
 
-std::string TokenOf(const ServeProcess& server) {
-  const std::string& url = server.teacherUrl();
-  return url.substr(url.find("#token=") + 7);
-}
-
 TEST(ServeAnswers, EveryAnswerCarriesTheSafetyHeaders) {
   ServeProcess server(FreshFolder("serve-headers"), {"--quiet"});
   const std::string host =
       "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\nConnection: close\r\n";
-  const std::string token = "X-Lexomar-Teacher: " + TokenOf(server) + "\r\n";
+  const std::string token = "X-Lexomar-Teacher: " + server.teacherToken() + "\r\n";
   const std::string own = "http://127.0.0.1:" + std::to_string(server.port());
   std::string noKey = HandshakeRequest(server.port(), "/session", own);
   noKey.erase(noKey.find("Sec-WebSocket-Key"), noKey.find("==\r\n") + 4 - noKey.find("Sec-WebSocket-Key"));
@@ -120,7 +115,7 @@ TEST(ServeAnswers, AHostTheServerDoesNotGoByGets421AndStartsNothing) {
       EXPECT_TRUE(server.runProcesses().empty());
       EXPECT_EQ(StatusOf(RawExchange(server.port(), "GET /teacher HTTP/1.1\r\nHost: " + c.host +
                                                         "\r\nX-Lexomar-Teacher: " +
-                                                        TokenOf(server) + "\r\n\r\n")),
+                                                        server.teacherToken() + "\r\n\r\n")),
                 421);
     }
   }

@@ -22,6 +22,7 @@
 #include "support/scores_text.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
+#include "support/wait_for.h"
 
 namespace lexomar::test {
 namespace {
@@ -60,15 +61,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 std::string SignInRequest(const std::string& token) {
   return "POST /teacher/sign-in HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
          "Connection: close\r\nX-Lexomar-Teacher: " +
@@ -100,9 +92,8 @@ TEST(ServeLog, ALessonTheTeachersSignInAndWrongTokensEachGetTheirLine) {
   std::string token;
   {
     ServeProcess server(FreshFolder("serve-log-class"), {}, logFile);
-    const std::string url = server.teacherUrl();
-    token = url.substr(url.find("#token=") + 7);
-    ASSERT_EQ(token.size(), 32u) << url;
+    token = server.teacherToken();
+    ASSERT_EQ(token.size(), 32u) << server.teacherUrl();
     ProtocolClient client(server.port());
     session = client.sessionId();
     ASSERT_EQ(session.size(), 36u);

@@ -17,26 +17,12 @@
 #include "support/protocol_client.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
+#include "support/wait_for.h"
 
 namespace lexomar::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-std::string TokenOf(const ServeProcess& server) {
-  const std::string& url = server.teacherUrl();
-  const auto mark = url.find("#token=");
-  return mark == std::string::npos ? std::string() : url.substr(mark + 7);
-}
 
 TEST(ServePlaces, AHandshakeTheServerRefusesStartsNoRun) {
   ServeProcess server(FreshFolder("serve-refused-handshake"));
@@ -109,7 +95,7 @@ TEST(ServePlaces, TheTeachersStopEndsTheRunAtOnceWhereverItIs) {
     ServeProcess server(FreshFolder("serve-teacher-stop"));
     ProtocolClient student(server.port());
     ASSERT_TRUE(student.runScript(c.script));
-    TeacherStops(server.port(), TokenOf(server), student.sessionId());
+    TeacherStops(server.port(), server.teacherToken(), student.sessionId());
     ASSERT_TRUE(student.pumpUntil([&] { return student.closed(); }, 5s)) << student.screenText();
     EXPECT_EQ(student.teacherStop(), c.outcome);
     EXPECT_EQ(student.endStatus(), 0);
@@ -127,7 +113,7 @@ TEST(ServePlaces, TheTeachersStopGoesThroughAChannelFullOfKeys) {
   // The run is held still while keys pile up far past what its channel holds.
   ::kill(runs[0], SIGSTOP);
   for (int i = 0; i < 2000; ++i) student.sendText("key F1");
-  TeacherStops(server.port(), TokenOf(server), student.sessionId());
+  TeacherStops(server.port(), server.teacherToken(), student.sessionId());
   ::kill(runs[0], SIGCONT);
   ASSERT_TRUE(student.pumpUntil([&] { return student.closed(); }, 10s)) << student.screenText();
   EXPECT_EQ(student.teacherStop(), "saved");

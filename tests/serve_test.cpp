@@ -22,22 +22,19 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/frame_screen.h"
 #include "support/lesson_script.h"
 #include "support/protocol_client.h"
 #include "support/scores_text.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
+#include "support/wait_for.h"
 
 namespace lexomar::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A sign-in and the first two nouns answered right, then F10 and the teacher's choice 1.
 std::string ShortLessonScript(const std::string& loginName = "KOLPEN.03") {
@@ -50,15 +47,6 @@ std::string ShortLessonScript(const std::string& loginName = "KOLPEN.03") {
 // The folder of a server, removed with it.
 std::filesystem::path ServerFolder(const std::string& name) {
   return FreshFolder("serve-" + name);
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 TEST(Serve, AWholeLessonWritesTheScoresFileOfAHeadlessRun) {
@@ -76,7 +64,7 @@ TEST(Serve, AWholeLessonWritesTheScoresFileOfAHeadlessRun) {
   ASSERT_TRUE(client.pumpUntil([&] { return client.closed(); }, 10s));
   EXPECT_EQ(client.endStatus(), 0);
   EXPECT_TRUE(client.strangeMessages().empty());
-  const std::string seen = ReadFile(server.folder() / "BKOLPEN.VK1");
+  const std::string seen = FileBytes(server.folder() / "BKOLPEN.VK1");
   EXPECT_EQ(WithoutDateAndTime(seen), WithoutDateAndTime(expected));
   EXPECT_TRUE(WaitFor([&] { return server.runProcesses().empty(); }, 5s));
 }
@@ -228,7 +216,7 @@ TEST(Serve, SigtermSavesEveryBegunRunAndEndsTheServer) {
   }
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"CANNA.VK1", "CBERTIL.VK1"}));
-  EXPECT_NE(ReadFile(server.folder() / "CANNA.VK1").find("ANNA"), std::string::npos);
+  EXPECT_NE(FileBytes(server.folder() / "CANNA.VK1").find("ANNA"), std::string::npos);
 }
 
 // Twenty students whose files have one name (section B, logins beginning KOLPEN) in their
@@ -268,7 +256,7 @@ TEST(Serve, SigtermKeepsTheFileOfEveryRunOfOneName) {
   EXPECT_EQ(*status, 0);
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(server.folder())) {
-    files[entry.path().filename().string()] = WithoutDateAndTime(ReadFile(entry.path()));
+    files[entry.path().filename().string()] = WithoutDateAndTime(FileBytes(entry.path()));
   }
   std::set<std::string> names{"BKOLPEN.VK1"};
   for (int run = 1; run < kRuns; ++run) names.insert("BKOLPEN.VK1.~" + std::to_string(run) + "~");

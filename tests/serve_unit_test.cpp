@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/lesson_script.h"
 #include "support/own_loopback.h"
 #include "support/protocol_client.h"
@@ -33,11 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The value of `NAME=...` in a unit or an environment file, without its quotes.
 std::string ValueOf(const std::string& text, const std::string& name) {
@@ -93,9 +89,9 @@ TEST(ServeUnit, TheUnitsCommandServesARunAndKeepsItsScoresAndTokenInTheStateDire
   if (::geteuid() != 0) GTEST_SKIP() << "starting the server as nobody needs root";
   if (const auto why = OwnLoopback()) GTEST_SKIP() << "no loopback of its own: " << *why;
   const std::string unit =
-      ReadFile(fs::path(LEXOMAR_TEST_DIR) / "../packaging/lexomar-serve.service");
+      FileBytes(fs::path(LEXOMAR_TEST_DIR) / "../packaging/lexomar-serve.service");
   const std::string defaults =
-      ReadFile(fs::path(LEXOMAR_TEST_DIR) / "../packaging/lexomar-serve.default");
+      FileBytes(fs::path(LEXOMAR_TEST_DIR) / "../packaging/lexomar-serve.default");
   ASSERT_NE(ValueOf(unit, "StateDirectory"), "") << unit;
   const std::string options = ValueOf(defaults, "LEXOMAR_SERVE_OPTIONS");
   ASSERT_NE(options.find("--listen 127.0.0.1:8080"), std::string::npos) << defaults;

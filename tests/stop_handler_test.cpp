@@ -20,6 +20,8 @@
 namespace lexomar::test {
 namespace {
 
+using test::PrintTo;
+
 constexpr int kMarkerRow = 19;
 
 std::string Padded(const std::string& text, std::size_t width) {
@@ -175,10 +177,6 @@ struct StopStage {
   std::string overallScores;
 };
 
-void PrintTo(const StopStage& value, std::ostream* out) {
-  *out << value.name;
-}
-
 class StopBeforeTheLesson : public ::testing::TestWithParam<StopStage> {};
 
 // Before the question loop the stop reports question 0. Before "S" there is no student; from the
@@ -270,10 +268,6 @@ struct SecondPress {
   int menuAfterCounts;  // from the first stop screen to the first menu; 0: not looked at
 };
 
-void PrintTo(const SecondPress& value, std::ostream* out) {
-  *out << value.name;
-}
-
 class HotKeyAfterTheStop : public ::testing::TestWithParam<SecondPress> {};
 
 // After an F10 entry the key is held off until the restart; after the end of the list it is still
@@ -362,10 +356,6 @@ struct StopInTheLesson {
   int question;
   float score;
 };
-
-void PrintTo(const StopInTheLesson& value, std::ostream* out) {
-  *out << value.name;
-}
 
 class StopDuringTheLesson : public ::testing::TestWithParam<StopInTheLesson> {};
 

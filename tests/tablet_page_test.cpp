@@ -22,6 +22,7 @@
 #include "support/lesson_script.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
+#include "support/wait_for.h"
 
 namespace lexomar::test {
 namespace {
@@ -50,15 +51,6 @@ std::vector<double> PageBoxOf(DevtoolsBrowser& browser, const std::string& id) {
   box[0] += Number(scroll.as_array()[0]);
   box[1] += Number(scroll.as_array()[1]);
   return box;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 // Until `text` stands on the canvas (at `row`, `column` when row != 0).

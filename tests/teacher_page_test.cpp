@@ -18,6 +18,7 @@
 #include "support/protocol_client.h"
 #include "support/script_run.h"
 #include "support/serve_process.h"
+#include "support/wait_for.h"
 
 namespace lexomar::test {
 namespace {
@@ -26,26 +27,16 @@ using namespace std::chrono_literals;
 
 // A probe that asks a page between two documents (the teacher's page goes from the address with
 // the token to its own) fails: that is "not yet".
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  const auto holds = [&] {
-    try {
-      return done();
-    } catch (const std::runtime_error&) {
-      return false;
-    }
-  };
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-std::string TokenOf(const ServeProcess& server) {
-  const std::string& url = server.teacherUrl();
-  const auto mark = url.find("#token=");
-  return mark == std::string::npos ? std::string() : url.substr(mark + 7);
+bool WaitForPage(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  return WaitFor(
+      [&] {
+        try {
+          return done();
+        } catch (const std::runtime_error&) {
+          return false;
+        }
+      },
+      limit, 50ms);
 }
 
 // A GET of `target` with these extra header lines (each ending in CR LF).
@@ -70,12 +61,12 @@ std::string SavedRunScript() {
 
 TEST(TeacherPage, NothingOfTheClassGoesOutWithoutTheToken) {
   ServeProcess server(FreshFolder("teacher-token"));
-  const std::string token = TokenOf(server);
+  const std::string token = server.teacherToken();
   ASSERT_EQ(token.size(), 32u) << server.teacherUrl();
   ProtocolClient student(server.port());
   ASSERT_TRUE(student.runScript(SavedRunScript()));
   ASSERT_TRUE(
-      WaitFor([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
+      WaitForPage([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
 
   struct Case {
     std::string target;
@@ -180,9 +171,9 @@ TEST(TeacherPage, TheReportKnowsTheServersNounList) {
   ASSERT_TRUE(student.runScript(SignInScript("KOLPEN", "OPB", 3) +
                                 QuestionScript(RightAtFirstTry(box)) + "await YOUR CHOICE\n"));
   ASSERT_TRUE(
-      WaitFor([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
-  const std::string runs =
-      Get(server, "/teacher/report/runs.csv", "X-Lexomar-Teacher: " + TokenOf(server) + "\r\n");
+      WaitForPage([&] { return std::filesystem::exists(server.folder() / "BKOLPEN.VK1"); }, 5s));
+  const std::string runs = Get(server, "/teacher/report/runs.csv",
+                               "X-Lexomar-Teacher: " + server.teacherToken() + "\r\n");
   EXPECT_EQ(StatusOf(runs), 200);
   EXPECT_NE(runs.find(",KOLPEN,OPB,"), std::string::npos) << runs;
   EXPECT_NE(runs.find(",3,1,yes,0,0,0," + nouns.string() + ",100%,100%,100%\r\n"),
@@ -192,7 +183,7 @@ TEST(TeacherPage, TheReportKnowsTheServersNounList) {
 
 TEST(TeacherPage, GuessesPastTenAMinuteAreSlowedAndTheTeacherStillGetsIn) {
   ServeProcess server(FreshFolder("teacher-wait"));
-  const std::string token = TokenOf(server);
+  const std::string token = server.teacherToken();
   using Clock = std::chrono::steady_clock;
   const auto timed = [&](const std::string& headers, int& status) {
     const auto start = Clock::now();
@@ -261,7 +252,7 @@ std::string FirstRow(DevtoolsBrowser& browser) {
 // The first row's stop button clicked with the teacher's answer to the question before it; false
 // while there is no row to click (the table is drawn anew with every change).
 bool ClickStop(DevtoolsBrowser& browser, const std::string& answer) {
-  return WaitFor(
+  return WaitForPage(
       [&] {
         const auto clicked = browser.evaluate(
             "window.confirm = () => " + answer +
@@ -278,7 +269,7 @@ TEST(TeacherPage, TheLivePageShowsTheClassAndAStopSavesThatRun) {
   ASSERT_TRUE(student.runScript(SignInScript("KOLPEN", "OPB", 3)));
   DevtoolsBrowser browser(server.teacherUrl());
   std::string row;
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(WaitForPage(
       [&] {
         row = FirstRow(browser);
         return row == "KOLPEN|OPB|1|0|in the lesson|Stop";
@@ -300,7 +291,7 @@ TEST(TeacherPage, TheLivePageShowsTheClassAndAStopSavesThatRun) {
   ASSERT_EQ(runs.size(), 1u);
   ::kill(runs[0], SIGSTOP);
   EXPECT_TRUE(ClickStop(browser, "true"));
-  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|stopping|"; }, 5s))
+  EXPECT_TRUE(WaitForPage([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|stopping|"; }, 5s))
       << FirstRow(browser);
   ::kill(runs[0], SIGCONT);
   // The run saves and ends there and then: no teacher's menu waits on the student's screen.
@@ -308,12 +299,12 @@ TEST(TeacherPage, TheLivePageShowsTheClassAndAStopSavesThatRun) {
   EXPECT_EQ(student.teacherStop(), "saved");
   EXPECT_EQ(student.endStatus(), 0);
   EXPECT_TRUE(std::filesystem::exists(server.folder() / "BKOLPEN.VK1"));
-  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|saved|"; }, 5s))
+  EXPECT_TRUE(WaitForPage([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|saved|"; }, 5s))
       << FirstRow(browser);
-  EXPECT_TRUE(WaitFor([&] { return server.runProcesses().empty(); }, 5s));
+  EXPECT_TRUE(WaitForPage([&] { return server.runProcesses().empty(); }, 5s));
   // The report has its file.
   browser.evaluate("document.getElementById('refresh').click(); true");
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(WaitForPage(
       [&] {
         const auto text =
             // The frame has no body while its page loads.
@@ -345,7 +336,7 @@ TEST(TeacherPage, WithoutTheTokenThePageOnlySaysWhoseItIs) {
     SCOPED_TRACE(c.url);
     DevtoolsBrowser browser(c.url);
     std::string shown;
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitForPage(
         [&] {
           const auto text = browser.evaluate(
               "document.getElementById('message') && "
@@ -370,19 +361,21 @@ TEST(TeacherPage, ACookieOfAnEarlierStartGetsTheSignInAndTheTokenStillSignsIn) {
         "document.getElementById('message') && document.getElementById('message').textContent");
     return text.is_string() ? std::string(text.as_string()) : std::string();
   };
-  ASSERT_TRUE(WaitFor([&] { return message().starts_with("This page is the teacher's."); }, 10s));
+  ASSERT_TRUE(
+      WaitForPage([&] { return message().starts_with("This page is the teacher's."); }, 10s));
   // What a server of an earlier start on this port left in the browser, and an older one that
   // named its cookie without the port.
   browser.evaluate("document.cookie = 'lexomar_teacher_" + std::to_string(server.port()) + "=" +
                    std::string(32, 'a') + "; path=/teacher'; document.cookie = 'lexomar_teacher=" +
                    std::string(32, 'b') + "; path=/teacher'; true");
   browser.reload();
-  EXPECT_TRUE(WaitFor([&] { return message().starts_with("This page is the teacher's."); }, 10s))
+  EXPECT_TRUE(
+      WaitForPage([&] { return message().starts_with("This page is the teacher's."); }, 10s))
       << message();
   // The address with the token differs only in its fragment: the page is loaded again for it.
   browser.evaluate("location.href = '" + server.teacherUrl() + "'; true");
   browser.reload();
-  EXPECT_TRUE(WaitFor(
+  EXPECT_TRUE(WaitForPage(
       [&] {
         const auto runs = browser.evaluate("document.getElementById('runs') !== null");
         return runs.is_bool() && runs.as_bool();
@@ -403,11 +396,11 @@ TEST(TeacherPage, ARunSavedWhenItsPageStayedAwayShowsAsSaved) {
   ASSERT_TRUE(student.runScript(SignInScript("KOLPEN", "OPB", 3)));
   DevtoolsBrowser browser(server.teacherUrl());
   EXPECT_TRUE(
-      WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|in the lesson|Stop"; }, 10s))
+      WaitForPage([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|in the lesson|Stop"; }, 10s))
       << FirstRow(browser);
   student.drop();
   // The server stops the run after the keep time; the run saves and says so before it ends.
-  EXPECT_TRUE(WaitFor([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|saved|"; }, 10s))
+  EXPECT_TRUE(WaitForPage([&] { return FirstRow(browser) == "KOLPEN|OPB|1|0|saved|"; }, 10s))
       << FirstRow(browser);
   EXPECT_TRUE(std::filesystem::exists(server.folder() / "BKOLPEN.VK1"));
 }

@@ -20,12 +20,15 @@
 #include "app/start_program.h"
 #include "scores/scores_file.h"
 #include "support/case_name.h"
+#include "support/file_bytes.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
 #include "teacher/stop_handler.h"
 
 namespace lexomar::test {
 namespace {
+
+using test::PrintTo;
 
 std::string Padded(const std::string& text) {
   return text + std::string(40 - text.size(), ' ');
@@ -59,10 +62,6 @@ struct FailureLineCase {
   std::string row23;
 };
 
-void PrintTo(const FailureLineCase& value, std::ostream* out) {
-  *out << value.name;
-}
-
 class TeachersMenuScreen : public ::testing::TestWithParam<FailureLineCase> {};
 
 // The menu waits at row 21; a failed save stands at row 23 in upper case, cut to the row.
@@ -94,10 +93,6 @@ struct ChoiceCase {
   std::string typed;
   Outcome outcome;
 };
-
-void PrintTo(const ChoiceCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 class TeachersMenuChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
@@ -171,10 +166,6 @@ struct HandoverCase {
   bool starts;
 };
 
-void PrintTo(const HandoverCase& value, std::ostream* out) {
-  *out << value.name;
-}
-
 class TeachersMenuHandover : public ::testing::TestWithParam<HandoverCase> {};
 
 // Choice "2" starts the program menu found beside the executable, with no arguments, in place of
@@ -245,10 +236,6 @@ struct UnsavedCase {
   int exitStatus;
   std::vector<std::string> errorLines;  // the beginnings of the lines on standard error
 };
-
-void PrintTo(const UnsavedCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 class TeachersMenuUnsaved : public ::testing::TestWithParam<UnsavedCase> {};
 
@@ -328,11 +315,6 @@ class FrontendWithHook : public Frontend {
   std::function<void()> atFirstLine_;
 };
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // `text` has the shape of `pattern`: a digit for each N, every other character as it stands.
 bool HasShape(const std::string& text, const std::string& pattern) {
   if (text.size() != pattern.size()) return false;
@@ -357,10 +339,6 @@ struct SaveAgainCase {
   const char* name;
   bool obstacle;  // a directory stands where the file goes until the first menu
 };
-
-void PrintTo(const SaveAgainCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 class TeachersMenuSaveAgain : public ::testing::TestWithParam<SaveAgainCase> {
  protected:

@@ -23,11 +23,14 @@
 
 #include "support/case_name.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/script_run.h"
 #include "support/tmux_session.h"
 
 namespace lexomar::test {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -37,11 +40,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPromptExit = std::chrono::milliseconds(2500);
 
 const std::string kScoresFile = "BKOLPEN.VK1";
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The shell script around lexomar --terminal: it notes the terminal's settings before and
 // after in the control folder, and the exit status, and lives on to show them. The drill runs
@@ -123,10 +121,6 @@ struct Stage {
   bool lessonBegun = false;
   bool savedAlready = false;  // the stop has written the file: the test takes it away
 };
-
-void PrintTo(const Stage& value, std::ostream* out) {
-  *out << value.name;
-}
 
 bool ToCapsLockNotice(const DrillInTmux& drill) {
   return drill.waitForText("CAPS LOCK ON");

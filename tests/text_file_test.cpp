@@ -25,10 +25,13 @@
 #include "console/temporary_file.h"
 #include "console/unsaved_keep.h"
 #include "support/case_name.h"
+#include "support/file_bytes.h"
 #include "support/script_run.h"
 
 namespace lexomar {
 namespace {
+
+using test::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -45,10 +48,6 @@ class TextFileTest : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
   static void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -80,7 +79,8 @@ TEST_F(TextFileTest, ZonePadsToTheNextMultipleOf14) {
     file.write("|");
     file.lineEnd();
     ASSERT_TRUE(file.close()) << file.error();
-    EXPECT_EQ(Read("ZONES.TXT"), std::string(c.written, 'X') + std::string(c.blanks, ' ') + "|\r\n")
+    EXPECT_EQ(test::FileBytes("ZONES.TXT"),
+              std::string(c.written, 'X') + std::string(c.blanks, ' ') + "|\r\n")
         << c.written << " characters";
   }
 }
@@ -104,7 +104,7 @@ TEST_F(TextFileTest, ZonesFollowTheLineAndLineEndsAreCrLf) {
   const std::string expected = "KOLPEN" + std::string(8, ' ') + " 5" + std::string(12, ' ') +
                                std::string(14, ' ') + "END\r\n" + "AB" + std::string(12, ' ') +
                                "\r\n\r\n";
-  EXPECT_EQ(Read("BKOLPEN.VK1"), expected);
+  EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), expected);
   EXPECT_EQ(Entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
 }
 
@@ -117,9 +117,9 @@ TEST_F(TextFileTest, OldFileReplacedOnlyOnAGoodClose) {
     ASSERT_TRUE(file.open("BKOLPEN.VK1")) << file.error();
     file.write(std::string(100000, 'N'));
     file.lineEnd();
-    EXPECT_EQ(Read("BKOLPEN.VK1"), "OLD CONTENT\r\n") << "changed before the close";
+    EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "OLD CONTENT\r\n") << "changed before the close";
   }
-  EXPECT_EQ(Read("BKOLPEN.VK1"), "OLD CONTENT\r\n") << "changed without a close";
+  EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "OLD CONTENT\r\n") << "changed without a close";
   EXPECT_EQ(Entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
 
   TextFile file;
@@ -127,17 +127,17 @@ TEST_F(TextFileTest, OldFileReplacedOnlyOnAGoodClose) {
   file.write("NEW");
   file.lineEnd();
   ASSERT_TRUE(file.close()) << file.error();
-  EXPECT_EQ(Read("BKOLPEN.VK1"), "NEW\r\n");
+  EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "NEW\r\n");
   EXPECT_TRUE(file.error().empty());
   // The old file was not this file's own: it stays as the first backup.
   EXPECT_EQ(Entries(), (std::set<std::string>{"BKOLPEN.VK1", "BKOLPEN.VK1.~1~"}));
-  EXPECT_EQ(Read("BKOLPEN.VK1.~1~"), "OLD CONTENT\r\n");
+  EXPECT_EQ(test::FileBytes("BKOLPEN.VK1.~1~"), "OLD CONTENT\r\n");
 
   // Opening again empties: a shorter save leaves nothing of the longer one, and replacing its
   // own file keeps no backup of it.
   ASSERT_TRUE(file.open("BKOLPEN.VK1")) << file.error();
   ASSERT_TRUE(file.close()) << file.error();
-  EXPECT_EQ(Read("BKOLPEN.VK1"), "");
+  EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "");
   EXPECT_EQ(Entries(), (std::set<std::string>{"BKOLPEN.VK1", "BKOLPEN.VK1.~1~"}));
 }
 
@@ -167,7 +167,7 @@ TEST_F(TextFileTest, FolderInThePlaceOfTheFileFailsTheSave) {
   EXPECT_NE(error.find("BKOLPEN.VK1"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory("BKOLPEN.VK1"));
-  EXPECT_EQ(Read("BKOLPEN.VK1/KEEP"), "OLD");
+  EXPECT_EQ(test::FileBytes("BKOLPEN.VK1/KEEP"), "OLD");
   EXPECT_EQ(Entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
 }
 
@@ -200,9 +200,7 @@ using Files = std::map<std::string, std::string>;
 Files FolderFiles(const fs::path& folder) {
   Files files;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().filename().string()] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    files[entry.path().filename().string()] = test::FileBytes(entry.path());
   }
   return files;
 }
@@ -224,10 +222,6 @@ struct BackupCase {
   std::function<void(TextFile&)> between;
   Files after;
 };
-
-void PrintTo(const BackupCase& value, std::ostream* out) {
-  *out << value.name;
-}
 
 class TextFileBackup : public TextFileTest, public ::testing::WithParamInterface<BackupCase> {};
 
@@ -293,10 +287,6 @@ struct ModeCase {
   mode_t newMode;
 };
 
-void PrintTo(const ModeCase& value, std::ostream* out) {
-  *out << value.name;
-}
-
 class TextFileMode : public TextFileTest, public ::testing::WithParamInterface<ModeCase> {
  protected:
   void TearDown() override {
@@ -319,7 +309,7 @@ TEST_P(TextFileMode, IsTheReplacedFilesOrTheUmasks) {
   struct stat info {};
   ASSERT_EQ(::stat("BKOLPEN.VK1", &info), 0);
   EXPECT_EQ(info.st_mode & 0777, GetParam().newMode);
-  EXPECT_EQ(Read("BKOLPEN.VK1"), "NEW");
+  EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "NEW");
 }
 
 INSTANTIATE_TEST_SUITE_P(TextFile, TextFileMode,
@@ -344,7 +334,7 @@ TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
 
     fs::permissions("BKOLPEN.VK1", fs::perms::owner_write, fs::perm_options::add);
     EXPECT_TRUE(Save(file, "NEW")) << file.error();
-    EXPECT_EQ(Read("BKOLPEN.VK1"), "NEW");
+    EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "NEW");
     fs::remove("BKOLPEN.VK1");
     fs::remove("BKOLPEN.VK1.~1~");
   }
@@ -526,7 +516,7 @@ TEST_F(TextFileTest, ASaveRemovesTheLeftoversOfKilledSaves) {
 
   // The save that kept running finishes whole, after this one.
   EXPECT_EQ(running.finish(), 0);
-  EXPECT_EQ(Read("BKOLPEN.VK1"), "FROM THE CHILD");
+  EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "FROM THE CHILD");
   EXPECT_TRUE(TemporariesOf(Entries(), "BKOLPEN.VK1").empty());
 }
 

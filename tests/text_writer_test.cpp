@@ -17,6 +17,8 @@
 namespace lexomar {
 namespace {
 
+using test::PrintTo;
+
 void FillWith(ScreenStore& store, char c) {
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= kTextColumns; ++column) {
@@ -42,10 +44,6 @@ struct PrintCase {
 };
 
 // Failure messages name the case rather than dumping its bytes.
-void PrintTo(const PrintCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 const std::vector<PrintCase>& PrintCases() {
   static const std::vector<PrintCase> cases = {
       {"CapsLockNoticeStartsOnTheNextRow",

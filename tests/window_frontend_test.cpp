@@ -21,6 +21,7 @@
 #include "console/realtime_clock.h"
 #include "console/screen_store.h"
 #include "console/window/picture_layout.h"
+#include "support/shell_output.h"
 
 namespace lexomar {
 namespace {
@@ -332,33 +333,19 @@ TEST_F(WindowFrontendTest, TheBellSaysNothingOnStandardError) {
 // --window with no display is the one-line refusal and nothing more: no complaint of a video
 // driver tried in vain (Wayland's about XDG_RUNTIME_DIR).
 TEST(WindowChoiceTest, WithNoDisplayTheRefusalIsTheOnlyLine) {
-  FILE* pipe = popen(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "
-                      "timeout 20 '" +
-                      std::string(LEXOMAR_BINARY) + "' --window < /dev/null 2>&1; echo $?")
-                         .c_str(),
-                     "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[1024];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, n);
-  pclose(pipe);
+  const std::string output = test::ShellOutput(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "
+      "timeout 20 '" +
+      std::string(LEXOMAR_BINARY) + "' --window < /dev/null 2>&1; echo $?");
   EXPECT_EQ(output, "lexomar: cannot open a window: no display to open a window on\n1\n");
 }
 
 TEST(WindowChoiceTest, WithNoDisplayTheWindowIsRefusedNotOpenedUnseen) {
   // SDL itself would fall back on its offscreen driver, and the drill would run where nobody
   // sees it.
-  FILE* pipe = popen(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 '" +
-                      std::string(LEXOMAR_BINARY) + "' --window < /dev/null 2>&1; echo $?")
-                         .c_str(),
-                     "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[1024];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, n);
-  pclose(pipe);
+  const std::string output =
+      test::ShellOutput("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 '" +
+                        std::string(LEXOMAR_BINARY) + "' --window < /dev/null 2>&1; echo $?");
   EXPECT_NE(output.find("lexomar: cannot open a window"), std::string::npos) << output;
   EXPECT_EQ(output.substr(output.size() - 2), "1\n") << output;
 }

@@ -15,7 +15,7 @@
 
 #include "support/child_process.h"
 #include "support/script_run.h"
-#include "support/tmux_session.h"
+#include "support/shell_output.h"
 #include "support/x_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would change what the headers above declare.

@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/script_run.h"
-#include "support/tmux_session.h"
+#include "support/shell_output.h"
 #include "support/x_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would change what the headers above declare.
@@ -45,11 +46,6 @@ const std::string kScoresFile = "BKOLPEN.VK1";
 bool ToolsExist() {
   return std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") ==
          0;
-}
-
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // lexomar --window on the test's X server, in a folder of its own.

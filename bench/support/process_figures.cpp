@@ -10,16 +10,6 @@
 
 namespace lexomar::bench {
 
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  // The children of a process are listed by the thread that started them: the server starts
-  // its runs from its main thread.
-  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                         "/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
-  return pids;
-}
-
 double ProcessorSeconds(pid_t pid) {
   double nanoseconds = 0;
   std::error_code error;

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace lexomar::bench {
 
 // The processes `parent` has started and not yet reaped.
-std::vector<pid_t> ChildrenOf(pid_t parent);
+using test::ChildrenOf;
 
 // The processor time `pid` has used, every thread of it, from the scheduler's account in
 // nanoseconds (the ticks of /proc/PID/stat are too coarse for an idle program's share).

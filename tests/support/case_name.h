@@ -4,9 +4,21 @@
 // shadow the one of the function GoogleTest declares it in.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 namespace lexomar::test {
+
+// How a case shows in GoogleTest's messages ("where GetParam() = ..."): its `name`. GoogleTest
+// looks for PrintTo beside the case's type, so a test file takes this one in with
+// `using test::PrintTo;` in the namespace of its case types.
+template <typename Case>
+requires requires(const Case& c, std::ostream& out) {
+  out << c.name;
+}
+void PrintTo(const Case& value, std::ostream* out) {
+  *out << value.name;
+}
 
 struct CaseName {
   template <typename TestParamInfo>

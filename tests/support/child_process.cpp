@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -159,6 +160,14 @@ void ChildProcess::kill() {
   if (ended_) return;
   ::kill(pid_, SIGKILL);
   wait();
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                         "/children");
+  std::vector<pid_t> pids;
+  for (pid_t pid = 0; children >> pid;) pids.push_back(pid);
+  return pids;
 }
 
 bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds limit) {

@@ -72,6 +72,10 @@ class ChildProcess {
   int error_ = -1;
 };
 
+// The processes `parent` has started and not yet reaped, as the thread that started them lists
+// them: a server that starts its runs from its main thread.
+std::vector<pid_t> ChildrenOf(pid_t parent);
+
 // Waits until the process `pid` has ended, whoever's child it is (a tmux server's pane, a
 // browser's helper), for at most `limit`; true once it has ended or was never there. A process
 // that has ended but was not yet reaped by its parent counts as ended: it can write nothing more.

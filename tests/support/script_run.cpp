@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 
 namespace lexomar::test {
 
@@ -98,9 +99,7 @@ std::vector<std::string> ScriptRun::countsLines() const {
 }
 
 std::string ScriptRun::file(const std::string& name) const {
-  std::ifstream in(folder / name, std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return FileBytes(folder / name);
 }
 
 namespace {

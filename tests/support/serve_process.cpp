@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace lexomar::test {
@@ -68,13 +69,15 @@ ServeProcess::~ServeProcess() {
   std::filesystem::remove_all(stateHome_, ignored);
 }
 
+std::string ServeProcess::teacherToken() const {
+  constexpr std::string_view kMark = "#token=";
+  const std::size_t mark = teacherUrl_.find(kMark);
+  return mark == std::string::npos ? std::string() : teacherUrl_.substr(mark + kMark.size());
+}
+
 std::vector<pid_t> ServeProcess::runProcesses() const {
-  std::vector<pid_t> runs;
-  if (pid_ <= 0) return runs;
-  std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
-                         "/children");
-  for (pid_t run = 0; children >> run;) runs.push_back(run);
-  return runs;
+  if (pid_ <= 0) return {};
+  return ChildrenOf(pid_);
 }
 
 std::optional<int> ServeProcess::stop(int signal, std::chrono::seconds limit) {

@@ -37,6 +37,8 @@ class ServeProcess {
   std::filesystem::path fallbackFolder() const { return stateHome_ / "lexomar-unsaved"; }
   // The teacher's address as printed at start (with the token, unless a token file was given).
   const std::string& teacherUrl() const { return teacherUrl_; }
+  // The teacher's token in that address; empty when it shows none.
+  std::string teacherToken() const;
 
   // The run processes the server has now.
   std::vector<pid_t> runProcesses() const;

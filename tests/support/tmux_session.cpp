@@ -40,24 +40,6 @@ bool TmuxExists() {
   return std::system("command -v tmux > /dev/null 2>&1") == 0;
 }
 
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string ShellOutput(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      output.append(buffer, n);
-    }
-    ::pclose(pipe);
-  }
-  return output;
-}
-
 TmuxSession::TmuxSession(std::filesystem::path controlFolder, const std::string& script)
     : control_(std::move(controlFolder)) {
   std::ofstream(control_ / "run.sh") << script;

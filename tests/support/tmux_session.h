@@ -12,16 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "support/shell_output.h"
+
 namespace lexomar::test {
 
 // True when a tmux can be run: the tests that need one are skipped without it.
 bool TmuxExists();
-
-// `text` as one word for the shell, whatever it holds.
-std::string ShellQuoted(const std::string& text);
-
-// What the shell command `command` writes to standard output.
-std::string ShellOutput(const std::string& command);
 
 class TmuxSession {
  public:

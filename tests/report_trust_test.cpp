@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -499,10 +500,14 @@ TEST_F(ReportTrustTest, PageAndWorkbookReachTheDiskWithTheirFolder) {
   const fs::path folder = ClassWith("synced", {"AANNA.VK1"});
   fs::create_directory(folder / "out");
   const fs::path trace = folder / "calls.txt";
+  // A sanitized build's leak check cannot run under a tracer.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  const std::string noLeakCheck =
+      "ASAN_OPTIONS=" + std::string(asanOptions != nullptr ? asanOptions : "") + ":detect_leaks=0";
   const ScriptRun report = RunLexomarCommand(
       {"-f", "-o", trace.string(), "-e", "trace=openat,rename,renameat,renameat2,fsync",
        LEXOMAR_BINARY, "report", "--html", "page.html", "--xlsx", "out/book.xlsx", "AANNA.VK1"},
-      folder, {}, {}, kStrace);
+      folder, {}, {noLeakCheck}, kStrace);
   ASSERT_EQ(report.exitStatus, 0) << report.err;
   const std::vector<std::string> calls = Lines(FileBytes(trace));
   struct SyncCase {

@@ -21,6 +21,7 @@
 #include "data/noun_table.h"
 #include "support/file_bytes.h"
 #include "support/lesson_script.h"
+#include "support/scores_text.h"
 #include "support/script_run.h"
 
 namespace lexomar::test {
@@ -43,16 +44,6 @@ const NounList kOwnList = {
 
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 // The scores file with another date in its summary line (MM-DD-YYYY at column 14).

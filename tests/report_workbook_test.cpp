@@ -20,22 +20,13 @@
 #include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/lesson_script.h"
+#include "support/scores_text.h"
 #include "support/script_run.h"
 
 namespace lexomar::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The class: a run of two nouns right, and names a spreadsheet would take for a formula and a
 // number, and the run of no student.

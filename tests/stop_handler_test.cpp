@@ -14,6 +14,7 @@
 #include "lesson/question_loop.h"
 #include "state/program_state.h"
 #include "support/case_name.h"
+#include "support/scores_text.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
 
@@ -40,16 +41,6 @@ void ExpectScreen(const std::vector<std::string>& screen, const std::map<int, st
   }
 }
 
-// `text` has the shape of `pattern`: a digit for each N, every other character as it stands.
-bool HasShape(const std::string& text, const std::string& pattern) {
-  if (text.size() != pattern.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
-    if (pattern[i] == 'N' ? !digit : text[i] != pattern[i]) return false;
-  }
-  return true;
-}
-
 // The lines of a scores file without their CR LF. Fails unless every line ends in CR LF, no CR
 // or LF stands anywhere else and nothing follows the last line end.
 std::vector<std::string> ScoresFileLines(const std::string& bytes) {
@@ -74,9 +65,9 @@ void ExpectSummaryLine(const std::string& line, const std::string& fileName,
                        const std::string& namesAndSections, const std::string& overallScores) {
   ASSERT_GE(line.size(), 56u) << line;
   EXPECT_EQ(line.substr(0, 14), Padded(fileName, 14));
-  EXPECT_TRUE(HasShape(line.substr(14, 10), "NN-NN-NNNN")) << line;
+  EXPECT_TRUE(HasShape(line.substr(14, 10), "99-99-9999")) << line;
   EXPECT_EQ(line.substr(24, 4), "    ");
-  EXPECT_TRUE(HasShape(line.substr(28, 8), "NN:NN:NN")) << line;
+  EXPECT_TRUE(HasShape(line.substr(28, 8), "99:99:99")) << line;
   EXPECT_EQ(line.substr(36, 6), "      ");
   EXPECT_EQ(line.substr(42, 14), Padded(namesAndSections, 14));
   EXPECT_EQ(line.substr(56), std::string(40, ' ') + overallScores);

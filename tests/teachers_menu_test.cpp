@@ -21,6 +21,7 @@
 #include "scores/scores_file.h"
 #include "support/case_name.h"
 #include "support/file_bytes.h"
+#include "support/scores_text.h"
 #include "support/script_run.h"
 #include "support/test_console.h"
 #include "teacher/stop_handler.h"
@@ -315,23 +316,13 @@ class FrontendWithHook : public Frontend {
   std::function<void()> atFirstLine_;
 };
 
-// `text` has the shape of `pattern`: a digit for each N, every other character as it stands.
-bool HasShape(const std::string& text, const std::string& pattern) {
-  if (text.size() != pattern.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
-    if (pattern[i] == 'N' ? !digit : text[i] != pattern[i]) return false;
-  }
-  return true;
-}
-
 // `bytes` is the scores file of `state` as written at some date and time.
 void ExpectScoresFileOf(const std::string& bytes, const ProgramState& state) {
   ASSERT_GE(bytes.size(), 36u);
   const std::string date = bytes.substr(14, 10);
   const std::string time = bytes.substr(28, 8);
-  EXPECT_TRUE(HasShape(date, "NN-NN-NNNN")) << date;
-  EXPECT_TRUE(HasShape(time, "NN:NN:NN")) << time;
+  EXPECT_TRUE(HasShape(date, "99-99-9999")) << date;
+  EXPECT_TRUE(HasShape(time, "99:99:99")) << time;
   EXPECT_EQ(bytes, ScoresFileContent(state, date, time));
 }
 

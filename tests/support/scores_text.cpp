@@ -2,6 +2,7 @@
 #include "support/scores_text.h"
 
 #include <cctype>
+#include <sstream>
 #include <string_view>
 
 namespace lexomar::test {
@@ -26,6 +27,20 @@ std::string WithoutDateAndTime(std::string scores) {
     if (HasShape(scores, at, "99:99:99")) scores.replace(at, 8, "HH:MM:SS");
   }
   return scores;
+}
+
+bool HasShape(const std::string& text, const std::string& pattern) {
+  return text.size() == pattern.size() && HasShape(text, 0, pattern);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace lexomar::test

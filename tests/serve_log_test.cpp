@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/lesson_script.h"
 #include "support/protocol_client.h"
 #include "support/scores_text.h"
@@ -65,11 +66,6 @@ std::string SignInRequest(const std::string& token) {
   return "POST /teacher/sign-in HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
          "Connection: close\r\nX-Lexomar-Teacher: " +
          token + "\r\n\r\n";
-}
-
-std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // What a run of `login` in `section` writes when it stops at its first question, as a headless
@@ -205,8 +201,8 @@ TEST(ServeLog, ASaveThatFailsAtTheKeepTimeGoesToTheFallbackFolder) {
     std::filesystem::remove_all(server.folder());
     client.drop();
     EXPECT_TRUE(WaitFor([&] { return server.runProcesses().empty(); }, 10s));
-    EXPECT_EQ(WithoutDateAndTime(ReadBytes(kept)), expected);
-    EXPECT_EQ(ReadBytes(kept + ".~1~"), "an earlier file\r\n");
+    EXPECT_EQ(WithoutDateAndTime(FileBytes(kept)), expected);
+    EXPECT_EQ(FileBytes(kept + ".~1~"), "an earlier file\r\n");
     EXPECT_EQ(server.stop(SIGTERM, 20s), 1);
   }
   const auto lines = LogLines(logFile);
@@ -246,7 +242,7 @@ TEST(ServeLog, WhenTheFallbackFolderFailsTooTheWholeFileGoesToStandardError) {
     EXPECT_EQ(server.stop(SIGTERM, 20s), 1);
     std::filesystem::remove(server.folder() / "CANNA.VK1");
   }
-  const std::string bytes = ReadBytes(logFile);
+  const std::string bytes = FileBytes(logFile);
   const auto lines = LogLines(logFile);
   std::filesystem::remove_all(logFolder);
   const auto texts = Texts(lines);

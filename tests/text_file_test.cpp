@@ -533,8 +533,8 @@ TEST_F(TextFileTest, AFallbackFolderTakesTheFileByTheRulesOfEverySave) {
     EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
   }
   ASSERT_TRUE(SaveInFolder(fallback.string(), "BKOLPEN.VK1", "SECOND\r\n", error)) << error;
-  EXPECT_EQ(Read(fallback / "BKOLPEN.VK1"), "SECOND\r\n");
-  EXPECT_EQ(Read(fallback / "BKOLPEN.VK1.~1~"), "FIRST\r\n");
+  EXPECT_EQ(test::FileBytes(fallback / "BKOLPEN.VK1"), "SECOND\r\n");
+  EXPECT_EQ(test::FileBytes(fallback / "BKOLPEN.VK1.~1~"), "FIRST\r\n");
 
   // What cannot take the file: a relative path, a file, a folder of another user.
   Write(folder_ / "a-file", "not a folder");

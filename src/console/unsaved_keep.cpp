@@ -5,22 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include "console/error_text.h"
 #include "console/text_file.h"
 
 namespace lexomar {
 
 namespace {
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string Failure(std::string_view what, const std::string& path, int errorNumber) {
-  return std::string(what) + " " + path + ": " + UpperCase(std::strerror(errorNumber));
+  return std::string(what) + " " + path + ": " + UpperCaseError(errorNumber);
 }
 
 // Makes `folder` and every folder above it that is missing, each for its owner alone.

@@ -273,3 +273,38 @@ TEST(ServeLog, WhenTheFallbackFolderFailsTooTheWholeFileGoesToStandardError) {
 
 }  // namespace
 }  // namespace lexomar::test
+
+namespace lexomar::test {
+namespace {
+
+// A run that does not end within the stop's time (held still here) is ended unsaved with the
+// server: the stop names it among the runs not saved, and the status says so.
+TEST(ServeLog, ARunThatDoesNotEndInTheStopsTimeIsNamedAsNotSaved) {
+  const std::filesystem::path logFolder = FreshFolder("serve-log-stuck");
+  const std::filesystem::path logFile = logFolder / "serve.log";
+  std::string session;
+  {
+    ServeProcess server(FreshFolder("serve-log-stuck-class"), {}, logFile);
+    ProtocolClient client(server.port());
+    session = client.sessionId();
+    ASSERT_TRUE(client.runScript(SignInScript("KOLPEN", "OPB", 3) + "await @19,2 XXXXX\n"));
+    const std::vector<pid_t> runs = server.runProcesses();
+    ASSERT_EQ(runs.size(), 1u);
+    ::kill(runs[0], SIGSTOP);
+    EXPECT_EQ(server.stop(SIGTERM, 60s), 1);
+    EXPECT_FALSE(std::filesystem::exists(server.folder() / "BKOLPEN.VK1"));
+  }
+  const auto lines = LogLines(logFile);
+  std::filesystem::remove_all(logFolder);
+  const auto texts = Texts(lines);
+  const std::string log = Joined(lines);
+  EXPECT_EQ(CountOf(texts, "1 runs did not end in time"), 1u) << log;
+  EXPECT_EQ(CountOf(texts, "not saved in the scores folder: run " + session.substr(0, 8) +
+                               " (KOLPEN of OPB), which had not ended"),
+            1u)
+      << log;
+  EXPECT_EQ(texts.back(), "stopped; runs not saved in the scores folder: 1") << log;
+}
+
+}  // namespace
+}  // namespace lexomar::test

@@ -139,10 +139,10 @@ class Student {
   // Waits for the marker on `place`; every screen on the way that shows the marker on another
   // place than the one before is a screen of the moving marker.
   awaitable<void> stopMarkerAt(int place) {
-    int shownAt = MarkerPlace();
+    int shownAt = markerPlace();
     while (shownAt != place) {
       if (co_await page_.readMessage()) {
-        const int now = MarkerPlace();
+        const int now = markerPlace();
         if (now != 0 && shownAt != 0 && now != shownAt) {
           tally_.markerScreenWire.push_back(lastMessageWire_);
         }
@@ -153,7 +153,7 @@ class Student {
   }
 
   // The place (1 to 4) of the marker on the last frame, 0 if none shows.
-  int MarkerPlace() const {
+  int markerPlace() const {
     const auto rows = lexomar::test::FrameRows(page_.frame());
     for (int place = 1; place <= 4; ++place) {
       if (lexomar::test::FrameShows(rows, "XXXXX", 19, 10 * (place - 1) + 2)) return place;

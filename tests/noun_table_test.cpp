@@ -195,33 +195,33 @@ std::vector<std::string> WordsOf(const std::string& sentence) {
 // A flat item list built in a test; the views stay valid while the list is alive and unchanged.
 class ItemList {
  public:
-  ItemList& Add(std::string item) {
+  ItemList& add(std::string item) {
     storage_.push_back(std::move(item));
     return *this;
   }
 
-  ItemList& AddRecord(std::string singular, std::string plural, std::string spelling,
+  ItemList& addRecord(std::string singular, std::string plural, std::string spelling,
                       std::string pronunciation, std::string sentence, std::string blankWord) {
-    return Add(std::move(singular))
-        .Add(std::move(plural))
-        .Add(std::move(spelling))
-        .Add(std::move(pronunciation))
-        .Add(std::move(sentence))
-        .Add(std::move(blankWord));
+    return add(std::move(singular))
+        .add(std::move(plural))
+        .add(std::move(spelling))
+        .add(std::move(pronunciation))
+        .add(std::move(sentence))
+        .add(std::move(blankWord));
   }
 
   // Distinct made-up nouns, numbered from 1, with codes cycling through 1 to 4.
-  ItemList& AddMadeUpNouns(int count) {
+  ItemList& addMadeUpNouns(int count) {
     for (int i = 0; i < count; ++i) {
       const int n = ++madeUpNouns_;
       const std::string word = "NOUN" + std::to_string(n);
-      AddRecord(word, word + "S", std::to_string(1 + n % 4), std::to_string(1 + (n + 1) % 4),
+      addRecord(word, word + "S", std::to_string(1 + n % 4), std::to_string(1 + (n + 1) % 4),
                 "I SEE A ------ NUMBER " + std::to_string(n) + ".", word);
     }
     return *this;
   }
 
-  std::vector<std::string_view> Views() const {
+  std::vector<std::string_view> views() const {
     return std::vector<std::string_view>(storage_.begin(), storage_.end());
   }
 
@@ -422,8 +422,8 @@ TEST(NounTableLoading, ListWithoutMarkerFillsEverySlotAndStoresNoMarker) {
   for (int nounsInList : {kNounSlots, kNounSlots + 1}) {
     SCOPED_TRACE(testing::Message() << nounsInList << " nouns in the list");
     ItemList list;
-    list.AddMadeUpNouns(nounsInList).Add("EOF");
-    const auto items = list.Views();
+    list.addMadeUpNouns(nounsInList).add("EOF");
+    const auto items = list.views();
     NounTable table;
     LoadNounTable(table, items);
     for (int n = 1; n <= kNounSlots; ++n) {
@@ -441,8 +441,8 @@ TEST(NounTableLoading, MarkerStopsTheLoadWhereverItStands) {
   for (const Case& c : {Case{0, 2}, Case{1, 0}, Case{3, 4}, Case{kNounSlots - 1, 1}}) {
     SCOPED_TRACE(testing::Message() << c.nounsBefore << " nouns before the marker");
     ItemList list;
-    list.AddMadeUpNouns(c.nounsBefore).Add("EOF").AddMadeUpNouns(c.nounsAfter);
-    const auto items = list.Views();
+    list.addMadeUpNouns(c.nounsBefore).add("EOF").addMadeUpNouns(c.nounsAfter);
+    const auto items = list.views();
     NounTable table;
     LoadNounTable(table, items);
 
@@ -468,8 +468,8 @@ TEST(NounTableLoading, OnlyAnExactEofInTheSingularPlaceIsTheMarker) {
   for (const auto& record : firstRecords) {
     SCOPED_TRACE(testing::Message() << "singular \"" << record[0] << "\"");
     ItemList list;
-    list.AddRecord(record[0], record[1], record[2], record[3], record[4], record[5]).Add("EOF");
-    const auto items = list.Views();
+    list.addRecord(record[0], record[1], record[2], record[3], record[4], record[5]).add("EOF");
+    const auto items = list.views();
     NounTable table;
     LoadNounTable(table, items);
 

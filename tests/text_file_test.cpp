@@ -51,7 +51,7 @@ class TextFileTest : public ::testing::Test {
   static void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
-  std::set<std::string> Entries() const {
+  std::set<std::string> entries() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_)) {
       names.insert(entry.path().filename().string());
@@ -105,7 +105,7 @@ TEST_F(TextFileTest, ZonesFollowTheLineAndLineEndsAreCrLf) {
                                std::string(14, ' ') + "END\r\n" + "AB" + std::string(12, ' ') +
                                "\r\n\r\n";
   EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), expected);
-  EXPECT_EQ(Entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
+  EXPECT_EQ(entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
 }
 
 // The old file stands, untouched, until a good close puts the new one whole in its place; a file
@@ -120,7 +120,7 @@ TEST_F(TextFileTest, OldFileReplacedOnlyOnAGoodClose) {
     EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "OLD CONTENT\r\n") << "changed before the close";
   }
   EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "OLD CONTENT\r\n") << "changed without a close";
-  EXPECT_EQ(Entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
+  EXPECT_EQ(entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
 
   TextFile file;
   ASSERT_TRUE(file.open("BKOLPEN.VK1")) << file.error();
@@ -130,7 +130,7 @@ TEST_F(TextFileTest, OldFileReplacedOnlyOnAGoodClose) {
   EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "NEW\r\n");
   EXPECT_TRUE(file.error().empty());
   // The old file was not this file's own: it stays as the first backup.
-  EXPECT_EQ(Entries(), (std::set<std::string>{"BKOLPEN.VK1", "BKOLPEN.VK1.~1~"}));
+  EXPECT_EQ(entries(), (std::set<std::string>{"BKOLPEN.VK1", "BKOLPEN.VK1.~1~"}));
   EXPECT_EQ(test::FileBytes("BKOLPEN.VK1.~1~"), "OLD CONTENT\r\n");
 
   // Opening again empties: a shorter save leaves nothing of the longer one, and replacing its
@@ -138,7 +138,7 @@ TEST_F(TextFileTest, OldFileReplacedOnlyOnAGoodClose) {
   ASSERT_TRUE(file.open("BKOLPEN.VK1")) << file.error();
   ASSERT_TRUE(file.close()) << file.error();
   EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "");
-  EXPECT_EQ(Entries(), (std::set<std::string>{"BKOLPEN.VK1", "BKOLPEN.VK1.~1~"}));
+  EXPECT_EQ(entries(), (std::set<std::string>{"BKOLPEN.VK1", "BKOLPEN.VK1.~1~"}));
 }
 
 bool IsUpperCase(const std::string& text) {
@@ -168,7 +168,7 @@ TEST_F(TextFileTest, FolderInThePlaceOfTheFileFailsTheSave) {
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory("BKOLPEN.VK1"));
   EXPECT_EQ(test::FileBytes("BKOLPEN.VK1/KEEP"), "OLD");
-  EXPECT_EQ(Entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
+  EXPECT_EQ(entries(), std::set<std::string>{"BKOLPEN.VK1"}) << "a temporary file was left";
 }
 
 // Only a bare name in the current folder: anything that would lead elsewhere is refused at the
@@ -188,7 +188,7 @@ TEST_F(TextFileTest, NamesLeadingOutOfTheFolderAreRefused) {
     EXPECT_FALSE(file.error().empty()) << name;
     EXPECT_TRUE(IsUpperCase(file.error())) << file.error();
   }
-  EXPECT_EQ(Entries(), std::set<std::string>{"SUB"});
+  EXPECT_EQ(entries(), std::set<std::string>{"SUB"});
   EXPECT_TRUE(fs::is_empty("SUB"));
   EXPECT_FALSE(fs::exists(folder_.parent_path() / "X.VK1"));
 }
@@ -497,27 +497,27 @@ TEST_F(TextFileTest, ASaveRemovesTheLeftoversOfKilledSaves) {
   HeldSave running("BKOLPEN.VK1");
   HeldSave otherName("CKOLPEN.VK1");
   for (HeldSave* save : {&killed1, &killed2, &running, &otherName}) ASSERT_TRUE(save->opened());
-  const std::set<std::string> runningOnes = TemporariesOf(Entries(), "BKOLPEN.VK1");
+  const std::set<std::string> runningOnes = TemporariesOf(entries(), "BKOLPEN.VK1");
   ASSERT_EQ(runningOnes.size(), 3u);
   killed1.kill();
   killed2.kill();
   otherName.kill();
-  ASSERT_EQ(TemporariesOf(Entries(), "BKOLPEN.VK1"), runningOnes) << "killed saves left nothing";
-  const std::set<std::string> othersLeftover = TemporariesOf(Entries(), "CKOLPEN.VK1");
+  ASSERT_EQ(TemporariesOf(entries(), "BKOLPEN.VK1"), runningOnes) << "killed saves left nothing";
+  const std::set<std::string> othersLeftover = TemporariesOf(entries(), "CKOLPEN.VK1");
   ASSERT_EQ(othersLeftover.size(), 1u);
   // A leftover of a killed save of an earlier build of the program, made without a lock.
   Write(".BKOLPEN.VK1.Q7wErT", "HALF");
 
   TextFile file;
   ASSERT_TRUE(Save(file, "MINE")) << file.error();
-  EXPECT_EQ(TemporariesOf(Entries(), "BKOLPEN.VK1").size(), 1u)
+  EXPECT_EQ(TemporariesOf(entries(), "BKOLPEN.VK1").size(), 1u)
       << "the leftovers stayed, or the running save's file went";
-  EXPECT_EQ(TemporariesOf(Entries(), "CKOLPEN.VK1"), othersLeftover);
+  EXPECT_EQ(TemporariesOf(entries(), "CKOLPEN.VK1"), othersLeftover);
 
   // The save that kept running finishes whole, after this one.
   EXPECT_EQ(running.finish(), 0);
   EXPECT_EQ(test::FileBytes("BKOLPEN.VK1"), "FROM THE CHILD");
-  EXPECT_TRUE(TemporariesOf(Entries(), "BKOLPEN.VK1").empty());
+  EXPECT_TRUE(TemporariesOf(entries(), "BKOLPEN.VK1").empty());
 }
 
 // A file that could not be saved where it was to go is saved in the fallback folder by the same

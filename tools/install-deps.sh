@@ -22,7 +22,7 @@ test_packages=(
   tmux
   strace
   xvfb xdotool
-  clang
+  clang clang-tidy
   dpkg-dev fakeroot lintian man-db file desktop-file-utils
   libboost-json1.81-dev
   chromium

@@ -38,6 +38,7 @@ for variant in normal clang bare sanitize; do
   echo "== $variant build ($(date +%T))"
   CXX=$compiler cmake -S . -B "$folder" "${flags[@]}" > /dev/null
   cmake --build "$folder" -j "$jobs"
+  [ "$variant" = clang ] && tools/naming-check.sh "$folder"
   echo "== $variant tests ($(date +%T))"
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/lexomar-tests.XXXXXX")
   status=0

@@ -6,12 +6,12 @@
 
 namespace lexomar {
 
-void LessonNouns::ChooseFile(std::string_view path) {
+void LessonNouns::chooseFile(std::string_view path) {
   chosenTwice_ = chosenTwice_ || path_.has_value();
   path_ = std::string(path);
 }
 
-std::optional<int> LessonNouns::Prepare(std::ostream& out, std::ostream& err) {
+std::optional<int> LessonNouns::prepare(std::ostream& out, std::ostream& err) {
   if (template_) {
     out << NounTemplate(BuiltInNounList());
     out.flush();

@@ -18,16 +18,16 @@ inline constexpr int kExitBadNounFile = 2;
 class LessonNouns {
  public:
   // --nouns FILE: the lesson asks the nouns of FILE.
-  void ChooseFile(std::string_view path);
+  void chooseFile(std::string_view path);
   // --nouns-template: the built-in list is written out in the noun file's form instead of a run.
-  void AskForTemplate() { template_ = true; }
+  void askForTemplate() { template_ = true; }
 
   // Writes the template to `out`, or reads the chosen file and writes its errors to `err`. The
   // exit status to end with at once, or std::nullopt when the drill is to run.
-  std::optional<int> Prepare(std::ostream& out, std::ostream& err);
+  std::optional<int> prepare(std::ostream& out, std::ostream& err);
 
   // The built-in nouns until Prepare has read a file.
-  const NounList& Nouns() const { return fromFile_ ? loaded_ : BuiltInNounList(); }
+  const NounList& nouns() const { return fromFile_ ? loaded_ : BuiltInNounList(); }
 
  private:
   std::optional<std::string> path_;

@@ -15,11 +15,11 @@ int main(int argc, char** argv) {
                              "ask the nouns of the CSV file FILE instead of the built-in\n"
                              "ones; it is checked in full first, and every error is named\n"
                              "(exit status 2)",
-                             [&](std::string_view path) { nouns.ChooseFile(path); }});
+                             [&](std::string_view path) { nouns.chooseFile(path); }});
   options.options.push_back({"--nouns-template", "",
                              "write the built-in nouns as such a file to standard output",
-                             [&](std::string_view) { nouns.AskForTemplate(); }});
-  options.prepare = [&] { return nouns.Prepare(std::cout, std::cerr); };
+                             [&](std::string_view) { nouns.askForTemplate(); }});
+  options.prepare = [&] { return nouns.prepare(std::cout, std::cerr); };
   return RunLexomar(
-      argc, argv, [&](Console& console) { RunDrill(console, nouns.Nouns()); }, options);
+      argc, argv, [&](Console& console) { RunDrill(console, nouns.nouns()); }, options);
 }

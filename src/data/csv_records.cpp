@@ -15,68 +15,68 @@ class CsvScanner {
  public:
   explicit CsvScanner(std::string_view text) : text_(text) {}
 
-  CsvRecords Read() {
+  CsvRecords read() {
     while (position_ < text_.size()) {
-      if (SkipsLine()) {
-        SkipToNextLine();
+      if (skipsLine()) {
+        skipToNextLine();
         continue;
       }
-      ReadRecord();
+      readRecord();
       if (openQuote_) break;
     }
     return std::move(result_);
   }
 
  private:
-  bool AtEnd() const { return position_ >= text_.size(); }
-  char Peek() const { return text_[position_]; }
+  bool atEnd() const { return position_ >= text_.size(); }
+  char peek() const { return text_[position_]; }
 
   // A line end here: LF, or CR LF.
-  bool AtLineEnd() const {
-    if (AtEnd()) return false;
-    if (Peek() == '\n') return true;
-    return Peek() == '\r' && position_ + 1 < text_.size() && text_[position_ + 1] == '\n';
+  bool atLineEnd() const {
+    if (atEnd()) return false;
+    if (peek() == '\n') return true;
+    return peek() == '\r' && position_ + 1 < text_.size() && text_[position_ + 1] == '\n';
   }
 
-  void PassLineEnd() {
-    if (Peek() == '\r') ++position_;
+  void passLineEnd() {
+    if (peek() == '\r') ++position_;
     ++position_;
     ++line_;
   }
 
   // A note ("#" first), or a line of nothing but blanks and tabs.
-  bool SkipsLine() const {
-    if (Peek() == '#') return true;
+  bool skipsLine() const {
+    if (peek() == '#') return true;
     std::size_t at = position_;
     while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
     if (at >= text_.size() || text_[at] == '\n') return true;
     return text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n';
   }
 
-  void SkipToNextLine() {
-    while (!AtEnd() && !AtLineEnd()) ++position_;
-    if (!AtEnd()) PassLineEnd();
+  void skipToNextLine() {
+    while (!atEnd() && !atLineEnd()) ++position_;
+    if (!atEnd()) passLineEnd();
   }
 
-  void Fault(int line, std::string message) {
+  void fault(int line, std::string message) {
     result_.faults.push_back({line, std::move(message)});
   }
 
-  void ReadRecord() {
+  void readRecord() {
     CsvRecord record;
     record.line = line_;
     for (;;) {
       std::string field;
-      const bool read = !AtEnd() && Peek() == kQuote ? ReadQuotedField(field, record.line)
-                                                     : ReadPlainField(field, record.line);
+      const bool read = !atEnd() && peek() == kQuote ? readQuotedField(field, record.line)
+                                                     : readPlainField(field, record.line);
       if (!read) {
-        if (!openQuote_) SkipToNextLine();
+        if (!openQuote_) skipToNextLine();
         return;
       }
       record.fields.push_back(std::move(field));
-      if (AtEnd()) break;
-      if (AtLineEnd()) {
-        PassLineEnd();
+      if (atEnd()) break;
+      if (atLineEnd()) {
+        passLineEnd();
         break;
       }
       ++position_;  // the comma before the next field
@@ -92,31 +92,31 @@ class CsvScanner {
     return true;
   }
 
-  bool ReadPlainField(std::string& field, int recordLine) {
-    while (!AtEnd() && Peek() != ',' && !AtLineEnd()) {
-      if (Peek() == kQuote) {
-        Fault(recordLine,
+  bool readPlainField(std::string& field, int recordLine) {
+    while (!atEnd() && peek() != ',' && !atLineEnd()) {
+      if (peek() == kQuote) {
+        fault(recordLine,
               "a quote (\") inside a field that does not begin with one; put the whole field in "
               "quotes and write each quote in it twice (\"\")");
         return false;
       }
-      field += Peek();
+      field += peek();
       ++position_;
     }
     return true;
   }
 
-  bool ReadQuotedField(std::string& field, int recordLine) {
+  bool readQuotedField(std::string& field, int recordLine) {
     const int quoteLine = line_;
     ++position_;  // the opening quote
     for (;;) {
-      if (AtEnd()) {
-        Fault(quoteLine,
+      if (atEnd()) {
+        fault(quoteLine,
               "a quote (\") opened on this line is never closed; end the field with a quote");
         openQuote_ = true;
         return false;
       }
-      const char c = Peek();
+      const char c = peek();
       if (c == kQuote) {
         if (position_ + 1 < text_.size() && text_[position_ + 1] == kQuote) {
           field += kQuote;
@@ -130,8 +130,8 @@ class CsvScanner {
       field += c;
       ++position_;
     }
-    if (!AtEnd() && Peek() != ',' && !AtLineEnd()) {
-      Fault(recordLine,
+    if (!atEnd() && peek() != ',' && !atLineEnd()) {
+      fault(recordLine,
             "text after the closing quote of a field; a field in quotes ends at its quote, and a "
             "quote inside it is written twice (\"\")");
       return false;
@@ -149,7 +149,7 @@ class CsvScanner {
 }  // namespace
 
 CsvRecords ReadCsvRecords(std::string_view text) {
-  return CsvScanner(text).Read();
+  return CsvScanner(text).read();
 }
 
 std::string CsvQuoted(std::string_view text, bool quoted) {

@@ -38,20 +38,20 @@ class ErrorList {
  public:
   explicit ErrorList(std::string_view fileName) : fileName_(fileName) {}
 
-  void File(std::string_view message) { errors_.push_back({0, std::string(message)}); }
+  void addFileError(std::string_view message) { errors_.push_back({0, std::string(message)}); }
 
-  void Line(int line, std::string_view message) {
+  void addLineError(int line, std::string_view message) {
     errors_.push_back({line, fileName_ + ":" + std::to_string(line) + ": " + std::string(message)});
   }
 
-  void Field(int line, Column column, std::string_view message) {
-    Line(line, std::string(kColumnNames[column]) + ": " + std::string(message));
+  void addFieldError(int line, Column column, std::string_view message) {
+    addLineError(line, std::string(kColumnNames[column]) + ": " + std::string(message));
   }
 
   bool empty() const { return errors_.empty(); }
 
   // In line order, the file's own first; the first kNounFileMostErrorLines and a count of the rest.
-  std::vector<std::string> Lines() {
+  std::vector<std::string> messages() {
     std::stable_sort(errors_.begin(), errors_.end(),
                      [](const LineError& a, const LineError& b) { return a.line < b.line; });
     std::vector<std::string> lines;
@@ -114,7 +114,7 @@ std::optional<ColumnOrder> ReadHeader(const CsvRecord& header, ErrorList& errors
     // A file saved in another encoding (UTF-16, Latin-1) shows it in its first line already.
     const std::string fault = ToScreenText(field).fault;
     if (!fault.empty()) {
-      errors.Line(header.line, "header: " + fault);
+      errors.addLineError(header.line, "header: " + fault);
       return std::nullopt;
     }
     const std::string name = AsciiLower(TrimBlanks(field));
@@ -125,26 +125,28 @@ std::optional<ColumnOrder> ReadHeader(const CsvRecord& header, ErrorList& errors
     }
     const auto column = static_cast<Column>(known - kColumnNames.begin());
     if (seen[column]) {
-      errors.Line(header.line, "header: the column " + QuotedField(field) +
-                                   " is named twice; name each column once");
+      errors.addLineError(header.line, "header: the column " + QuotedField(field) +
+                                           " is named twice; name each column once");
     }
     seen[column] = true;
     order.push_back(column);
   }
   // A line with more unknown names than known ones is no header at all, such as a first noun.
   if (unknown.size() > order.size()) {
-    errors.Line(header.line,
-                "header: the first line must name the columns: " + std::string(kNounFileHeader));
+    errors.addLineError(header.line, "header: the first line must name the columns: " +
+                                         std::string(kNounFileHeader));
     return std::nullopt;
   }
   for (const std::string& name : unknown) {
-    errors.Line(header.line, "header: " + QuotedField(name) + " is not a column; the columns are " +
-                                 std::string(kColumnList));
+    errors.addLineError(header.line, "header: " + QuotedField(name) +
+                                         " is not a column; the columns are " +
+                                         std::string(kColumnList));
   }
   for (std::size_t column = 0; column < kColumns; ++column) {
     if (!seen[column]) {
-      errors.Line(header.line, "header: the column \"" + std::string(kColumnNames[column]) +
-                                   "\" is missing; the columns are " + std::string(kColumnList));
+      errors.addLineError(header.line, "header: the column \"" + std::string(kColumnNames[column]) +
+                                           "\" is missing; the columns are " +
+                                           std::string(kColumnList));
     }
   }
   if (!unknown.empty() || order.size() != kColumns ||
@@ -176,9 +178,10 @@ std::string LabelList(const std::array<std::string_view, N>& labels) {
 std::optional<NounRecord> ReadNoun(const CsvRecord& record, const ColumnOrder& order,
                                    ErrorList& errors) {
   if (record.fields.size() != order.size()) {
-    errors.Line(record.line, "has " + std::to_string(record.fields.size()) +
-                                 " fields; the header names " + std::to_string(order.size()) +
-                                 " columns (put a field with a comma in double quotes)");
+    errors.addLineError(record.line, "has " + std::to_string(record.fields.size()) +
+                                         " fields; the header names " +
+                                         std::to_string(order.size()) +
+                                         " columns (put a field with a comma in double quotes)");
     return std::nullopt;
   }
   std::array<std::optional<std::string>, kColumns> text;
@@ -188,7 +191,7 @@ std::optional<NounRecord> ReadNoun(const CsvRecord& record, const ColumnOrder& o
     raw[order[i]] = record.fields[i];
     ScreenText screen = ToScreenText(record.fields[i]);
     if (!screen.fault.empty()) {
-      errors.Field(record.line, order[i], screen.fault);
+      errors.addFieldError(record.line, order[i], screen.fault);
       ok = false;
     } else {
       text[order[i]] = std::move(screen.text);
@@ -196,7 +199,7 @@ std::optional<NounRecord> ReadNoun(const CsvRecord& record, const ColumnOrder& o
   }
   const auto check = [&](Column column, std::optional<std::string> fault) {
     if (!fault) return;
-    errors.Field(record.line, column, *fault);
+    errors.addFieldError(record.line, column, *fault);
     ok = false;
   };
 
@@ -270,9 +273,9 @@ std::string SystemError(int number) {
 NounFileResult ReadNounList(std::string_view text, std::string_view fileName) {
   ErrorList errors(fileName);
   if (text.starts_with(kZipStart) && text.find(kWorkbookPart) != std::string_view::npos) {
-    errors.File("this is an .xlsx workbook: save it as CSV");
+    errors.addFileError("this is an .xlsx workbook: save it as CSV");
     NounFileResult workbook;
-    workbook.errors = errors.Lines();
+    workbook.errors = errors.messages();
     return workbook;
   }
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -282,20 +285,20 @@ NounFileResult ReadNounList(std::string_view text, std::string_view fileName) {
   // Every line of such a file is wrong as CSV in the same way: the one thing to say is why.
   if (!csv.records.empty() && (csv.faults.empty() || csv.faults[0].line > csv.records[0].line) &&
       NamesColumnsWithSemicolons(csv.records[0])) {
-    errors.Line(csv.records[0].line,
-                "the columns are separated by semicolons: save the file with commas");
+    errors.addLineError(csv.records[0].line,
+                        "the columns are separated by semicolons: save the file with commas");
     NounFileResult semicolons;
-    semicolons.errors = errors.Lines();
+    semicolons.errors = errors.messages();
     return semicolons;
   }
-  for (const CsvFault& fault : csv.faults) errors.Line(fault.line, fault.message);
+  for (const CsvFault& fault : csv.faults) errors.addLineError(fault.line, fault.message);
 
   NounFileResult result;
   const bool headerBroken =
       !csv.faults.empty() && (csv.records.empty() || csv.faults[0].line < csv.records[0].line);
   if (csv.records.empty() && !headerBroken) {
-    errors.File("has no header line; the first line names the columns: " +
-                std::string(kNounFileHeader) + ", and each line after it holds one noun");
+    errors.addFileError("has no header line; the first line names the columns: " +
+                        std::string(kNounFileHeader) + ", and each line after it holds one noun");
   }
   std::optional<ColumnOrder> order;
   if (!csv.records.empty() && !headerBroken) order = ReadHeader(csv.records[0], errors);
@@ -304,22 +307,22 @@ NounFileResult ReadNounList(std::string_view text, std::string_view fileName) {
     for (std::size_t i = 1; i < csv.records.size(); ++i) {
       const CsvRecord& record = csv.records[i];
       if (++nouns == kMostNouns + 1) {
-        errors.Line(record.line, "a noun list holds at most " + std::to_string(kMostNouns) +
-                                     " nouns (the end of the list takes the 100th place); "
-                                     "this is the " +
-                                     std::to_string(kMostNouns + 1) + "th");
+        errors.addLineError(record.line, "a noun list holds at most " + std::to_string(kMostNouns) +
+                                             " nouns (the end of the list takes the 100th place); "
+                                             "this is the " +
+                                             std::to_string(kMostNouns + 1) + "th");
       }
       std::optional<NounRecord> noun = ReadNoun(record, *order, errors);
       if (noun) result.nouns.push_back(std::move(*noun));
     }
     if (nouns == 0 && errors.empty()) {
-      errors.File("has a header but no nouns; write 1 to " + std::to_string(kMostNouns) +
-                  " nouns under it, one a line");
+      errors.addFileError("has a header but no nouns; write 1 to " + std::to_string(kMostNouns) +
+                          " nouns under it, one a line");
     }
   }
   if (!errors.empty()) {
     result.nouns.clear();
-    result.errors = errors.Lines();
+    result.errors = errors.messages();
   }
   return result;
 }

@@ -17,9 +17,9 @@ class ItemReader {
  public:
   explicit ItemReader(std::span<const std::string_view> items) : items_(items) {}
 
-  bool Exhausted() const { return next_ >= items_.size(); }
+  bool exhausted() const { return next_ >= items_.size(); }
 
-  std::string_view Next() { return Exhausted() ? std::string_view{} : items_[next_++]; }
+  std::string_view next() { return exhausted() ? std::string_view{} : items_[next_++]; }
 
  private:
   std::span<const std::string_view> items_;
@@ -51,15 +51,15 @@ void LoadNounTable(NounTable& table, std::span<const std::string_view> items) {
   // A restart loads into the table of the previous run; nothing of it may survive.
   table = NounTable{};
   ItemReader reader(items);
-  for (int nounNumber = 1; nounNumber <= kNounSlots && !reader.Exhausted(); ++nounNumber) {
+  for (int nounNumber = 1; nounNumber <= kNounSlots && !reader.exhausted(); ++nounNumber) {
     NounRecord& entry = table[nounNumber];
-    entry.singular = reader.Next();
+    entry.singular = reader.next();
     if (entry.singular == kEndMarker) return;  // the marker entry stays empty otherwise
-    entry.plural = reader.Next();
-    entry.spelling = ReadNumber(reader.Next());
-    entry.pronunciation = ReadNumber(reader.Next());
-    entry.sentence = reader.Next();
-    entry.blankWord = reader.Next();
+    entry.plural = reader.next();
+    entry.spelling = ReadNumber(reader.next());
+    entry.pronunciation = ReadNumber(reader.next());
+    entry.sentence = reader.next();
+    entry.blankWord = reader.next();
   }
 }
 

@@ -25,13 +25,15 @@ for variant in normal clang bare sanitize; do
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   # The benchmarks are built (warnings-clean) once, in the normal build: they run by hand.
   [ "$variant" != normal ] && flags+=(-DLEXOMAR_BENCH=OFF)
-  # Debugging information stays where a report needs it: in the normal build, and at -O1 in the
-  # sanitizer build, whose reports name lines. The clang and bare builds go without it, so that
-  # a machine of two cores builds all four well within the time CI has.
-  [ "$variant" = clang ] || [ "$variant" = bare ] &&
-    flags+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
-  [ "$variant" = sanitize ] &&
-    flags+=(-DLEXOMAR_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG")
+  # What a report needs of debugging information is the lines (-g1), in the normal build and in
+  # the sanitizer build, whose reports name them; the clang and bare builds go without. The
+  # sanitizer build is optimized only as far as debugging allows (-Og): optimizing the
+  # instrumented Beast templates at -O1 doubled the time of the whole build. So a machine of two
+  # cores builds all four well within the time CI has.
+  flags_of_variant=(-O2 -g1)
+  [ "$variant" = clang ] || [ "$variant" = bare ] && flags_of_variant=(-O2)
+  [ "$variant" = sanitize ] && flags_of_variant=(-Og -g1) && flags+=(-DLEXOMAR_SANITIZE=ON)
+  flags+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="${flags_of_variant[*]} -DNDEBUG")
   [ "$variant" = bare ] && flags+=(-DLEXOMAR_WINDOW=OFF -DLEXOMAR_TERMINAL=OFF)
   compiler=g++
   [ "$variant" = clang ] && compiler=clang++

@@ -22,7 +22,7 @@ if [ "$seconds" != replay ] && ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build=${LEXOMAR_FUZZ_BUILD:-$top/build-fuzz}
-read -r -a targets <<< "${LEXOMAR_FUZZ_TARGETS:-line_input draw_macro script scores_file noun_file key_message scores_reader teacher_request forwarded_headers}"
+read -r -a targets <<< "${LEXOMAR_FUZZ_TARGETS:-line_input draw_macro script scores_file noun_file key_message scores_reader teacher_request forwarded_headers tls_files}"
 
 if ! command -v clang++ > /dev/null; then
   echo "fuzz: clang++ is not installed (tools/install-deps.sh test installs it)" >&2

@@ -54,6 +54,7 @@ constexpr std::string_view kServeUsage =
     "                     [--request-time SECONDS] [--public-name NAME]...\n"
     "                     [--trusted-proxy ADDRESS]...\n"
     "                     [--fallback-folder DIR]\n"
+    "                     [--tls-cert FILE --tls-key FILE]\n"
     "                     [--state-directory DIR] [--print-teacher-address]\n"
     "                     [--quiet]\n"
     "\n"
@@ -94,6 +95,10 @@ constexpr std::string_view kServeUsage =
     "                      10.0.0.0/8; again for more): from it alone the\n"
     "                      X-Forwarded-For, -Proto and -Host headers name the\n"
     "                      student's address and the address the browser used\n"
+    "  --tls-cert FILE     serve HTTPS (TLS 1.2 and 1.3) with the certificate chain\n"
+    "                      of the PEM file FILE, the server's certificate first\n"
+    "  --tls-key FILE      the certificate's private key (PEM, no passphrase);\n"
+    "                      SIGHUP reads both files again for the connections to come\n"
     "  --state-directory DIR\n"
     "                      the service's folder (systemd's StateDirectory): the\n"
     "                      scores files go into DIR/scores unless --folder says\n"
@@ -109,7 +114,8 @@ constexpr std::string_view kServeUsage =
     "                      stop, and refusals, at most one a minute of each kind)\n"
     "\n"
     "SIGTERM or SIGINT (Ctrl+C) saves every run whose lesson has begun, then the\n"
-    "server ends.\n";
+    "server ends. SIGHUP stops nothing: it reads the TLS files again (and without\n"
+    "them it only says so in the log).\n";
 
 constexpr std::string_view kReportUsage =
     "Usage: lexomar report [OPTIONS] [PATH...]\n"

@@ -22,6 +22,7 @@
 #include "server/state_directory.h"
 #include "server/teacher_desk.h"
 #include "server/teacher_token.h"
+#include "server/tls_certificate.h"
 
 namespace lexomar {
 
@@ -48,8 +49,6 @@ const char* SignalName(int number) {
       return "SIGTERM";
     case SIGINT:
       return "SIGINT";
-    case SIGHUP:
-      return "SIGHUP";
     default:
       return "a signal";
   }
@@ -57,10 +56,12 @@ const char* SignalName(int number) {
 
 class ClassServer {
  public:
+  // `tls`, if there is one, gives each new connection its certificate.
   ClassServer(asio::io_context& io, tcp::acceptor acceptor, RunRegistry& runs, TeacherDesk& desk,
               ConnectionLimits& limits, const TrustedProxies& proxies, const OwnHostNames& hosts,
-              std::chrono::seconds requestTime)
+              std::chrono::seconds requestTime, TlsCertificate* tls)
       : io_(io),
+        tls_(tls),
         requestTime_(requestTime),
         limits_(limits),
         proxies_(proxies),
@@ -68,7 +69,8 @@ class ClassServer {
         acceptor_(std::move(acceptor)),
         runs_(runs),
         desk_(desk),
-        stopSignals_(io, SIGTERM, SIGINT, SIGHUP),
+        stopSignals_(io, SIGTERM, SIGINT),
+        reloadSignals_(io, SIGHUP),
         childSignals_(io, SIGCHLD),
         stopTimer_(io),
         acceptRest_(io) {}
@@ -76,6 +78,7 @@ class ClassServer {
   void start() {
     acceptNext();
     awaitStopSignal();
+    awaitReloadSignal();
     awaitChildSignal();
   }
 
@@ -102,8 +105,10 @@ class ClassServer {
         if (auto slot = peerError ? nullptr
                         : proxied ? limits_.takeProxied()
                                   : limits_.take(address)) {
-          std::make_shared<HttpSession>(ClassStream(std::move(socket)), runs_, desk_, limits_,
-                                        proxies_, hosts_, std::move(slot), requestTime_)
+          ClassStream stream = tls_ ? ClassStream(std::move(socket), tls_->current())
+                                    : ClassStream(std::move(socket));
+          std::make_shared<HttpSession>(std::move(stream), runs_, desk_, limits_, proxies_, hosts_,
+                                        std::move(slot), requestTime_)
               ->start();
         } else if (!peerError) {
           runs_.log().refusal(Refusal::kConnectionLimit,
@@ -121,6 +126,24 @@ class ClassServer {
       if (error) return;
       runs_.reapEnded();
       awaitChildSignal();
+    });
+  }
+
+  // A renewed certificate is read again for the connections to come; those open keep theirs,
+  // and a run goes on whatever its page's connection.
+  void awaitReloadSignal() {
+    reloadSignals_.async_wait([this](const boost::system::error_code& error, int) {
+      if (error) return;
+      std::string readError;
+      if (!tls_) {
+        runs_.log().always("SIGHUP: no TLS certificate to read again; nothing changes");
+      } else if (tls_->read(readError)) {
+        runs_.log().event("SIGHUP: read the TLS certificate " + tls_->chainFile().string() +
+                          " again for the connections to come");
+      } else {
+        runs_.log().always("SIGHUP: " + readError + "; the certificate read before stays");
+      }
+      awaitReloadSignal();
     });
   }
 
@@ -148,6 +171,7 @@ class ClassServer {
   }
 
   asio::io_context& io_;
+  TlsCertificate* tls_;
   std::chrono::seconds requestTime_;
   ConnectionLimits& limits_;
   const TrustedProxies& proxies_;
@@ -156,6 +180,7 @@ class ClassServer {
   RunRegistry& runs_;
   TeacherDesk& desk_;
   asio::signal_set stopSignals_;
+  asio::signal_set reloadSignals_;
   asio::signal_set childSignals_;
   asio::steady_timer stopTimer_;
   bool stopping_ = false;
@@ -181,10 +206,16 @@ asio::ip::address ListenAddress(asio::io_context& io, const std::string& text,
   return found.begin()->endpoint().address();
 }
 
-std::string UrlOf(const tcp::endpoint& endpoint) {
-  const auto address = endpoint.address();
+// "https://" with a certificate of its own, else "http://".
+std::string SchemeOf(const ServeOptions& options) {
+  return options.tlsCertFile.empty() ? "http://" : "https://";
+}
+
+// "ADDRESS:PORT/", an IPv6 address in brackets; on every network "THIS-MACHINE:PORT/".
+std::string HostOf(const asio::ip::address& address, unsigned short port) {
+  if (address.is_unspecified()) return "THIS-MACHINE:" + std::to_string(port) + "/";
   const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
-  return "http://" + host + ":" + std::to_string(endpoint.port()) + "/";
+  return host + ":" + std::to_string(port) + "/";
 }
 
 // The log's first line: where the class and the teacher find the server, never the token.
@@ -192,10 +223,11 @@ std::string StartText(const asio::ip::address& address, const tcp::endpoint& bou
                       const std::filesystem::path& folder, const ServeOptions& options) {
   std::string where;
   if (address.is_unspecified()) {
-    where = "every network of this machine, port " + std::to_string(bound.port()) +
-            " (http://THIS-MACHINE:" + std::to_string(bound.port()) + "/)";
+    where = "every network of this machine, port " + std::to_string(bound.port()) + " (" +
+            SchemeOf(options) + HostOf(address, bound.port()) + ")";
   } else {
-    where = UrlOf(bound) + ", the teacher's page " + UrlOf(bound) + "teacher";
+    const std::string url = SchemeOf(options) + HostOf(bound.address(), bound.port());
+    where = url + ", the teacher's page " + url + "teacher";
   }
   return "started: the class at " + where + "; at most " + std::to_string(options.maxSessions) +
          " runs; scores files in " + folder.string() + ", or in " +
@@ -228,11 +260,8 @@ int PrintTeacherAddress(const ServeOptions& options) {
     std::cerr << "lexomar serve: not an address: " << options.address << '\n';
     return 2;
   }
-  const std::string host =
-      address.is_unspecified()
-          ? "THIS-MACHINE:" + std::to_string(options.port) + "/"
-          : UrlOf(tcp::endpoint(address, options.port)).substr(std::string_view("http://").size());
-  std::cout << "The teacher's page: http://" << host << "teacher#token=" << *token << std::endl;
+  std::cout << "The teacher's page: " << SchemeOf(options) << HostOf(address, options.port)
+            << "teacher#token=" << *token << std::endl;
   return 0;
 }
 }  // namespace
@@ -280,6 +309,18 @@ int RunServe(const ServeOptions& options) {
               << " runs and " << budget.connections << " connections\n";
   }
 
+  // The certificate and its key are read before the server listens: one that cannot serve
+  // stops the start, never the first student's connection.
+  std::optional<TlsCertificate> tls;
+  if (!options.tlsCertFile.empty()) {
+    std::string tlsError;
+    tls.emplace(options.tlsCertFile, options.tlsKeyFile);
+    if (!tls->read(tlsError)) {
+      std::cerr << "lexomar serve: " << tlsError << '\n';
+      return 1;
+    }
+  }
+
   asio::io_context io;
   boost::system::error_code error;
   const auto address = ListenAddress(io, options.address, error);
@@ -313,7 +354,7 @@ int RunServe(const ServeOptions& options) {
   ConnectionLimits limits(options.maxPerAddress, budget.connections);
   const OwnHostNames hosts(address, options.publicNames);
   ClassServer server(io, std::move(acceptor), runs, desk, limits, options.trustedProxies, hosts,
-                     options.requestTime);
+                     options.requestTime, tls ? &*tls : nullptr);
   server.start();
   // Made before the class can come, while the disk may still have room for a folder; a run that
   // needs it later, when its own save fails, makes it again if it has gone.
@@ -321,22 +362,21 @@ int RunServe(const ServeOptions& options) {
   MakeFallbackFolder(options.fallbackFolder.string(), fallbackError);
   if (address.is_unspecified()) {
     std::cout << "LEXOMAR serves the class on every network of this machine, port " << bound.port()
-              << ": students open http://THIS-MACHINE:" << bound.port()
-              << "/ (this machine's name or address)" << std::endl;
+              << ": students open " << SchemeOf(options) << HostOf(address, bound.port())
+              << " (this machine's name or address)" << std::endl;
   } else {
-    std::cout << "LEXOMAR serves the class at " << UrlOf(bound) << std::endl;
+    std::cout << "LEXOMAR serves the class at " << SchemeOf(options)
+              << HostOf(bound.address(), bound.port()) << std::endl;
   }
   // The teacher's address goes to the terminal of whoever started the server, never to a log.
-  const std::string teacherHost = address.is_unspecified()
-                                      ? "THIS-MACHINE:" + std::to_string(bound.port()) + "/"
-                                      : UrlOf(bound).substr(std::string_view("http://").size());
+  const std::string teacherHost = SchemeOf(options) + HostOf(address, bound.port());
   // A service's token is its own, in its state directory: its address goes to the journal, which
   // only the administrators read, so that `journalctl -u lexomar-serve` tells it.
   if (options.teacherTokenFile.empty() || !options.stateDirectory.empty()) {
-    std::cout << "The teacher's page: http://" << teacherHost
-              << "teacher#token=" << desk.gate().token() << std::endl;
+    std::cout << "The teacher's page: " << teacherHost << "teacher#token=" << desk.gate().token()
+              << std::endl;
   } else {
-    std::cout << "The teacher's page: http://" << teacherHost << "teacher#token= and the token in "
+    std::cout << "The teacher's page: " << teacherHost << "teacher#token= and the token in "
               << options.teacherTokenFile.string() << std::endl;
   }
   log.always(StartText(address, bound, folder, options));

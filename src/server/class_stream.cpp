@@ -18,8 +18,10 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 struct ClassStream::Layers {
   explicit Layers(asio::ip::tcp::socket socket) : plain(std::in_place, std::move(socket)) {}
-  Layers(asio::ip::tcp::socket socket, std::shared_ptr<asio::ssl::context> context)
-      : tls(std::in_place, std::move(socket), *context), certificate(std::move(context)) {}
+  Layers(asio::ip::tcp::socket socket, std::shared_ptr<asio::ssl::context> context, TlsSide tlsSide)
+      : tls(std::in_place, std::move(socket), *context),
+        certificate(std::move(context)),
+        side(tlsSide) {}
 
   beast::tcp_stream& tcp() { return plain ? *plain : tls->next_layer(); }
 
@@ -28,13 +30,15 @@ struct ClassStream::Layers {
   std::optional<TlsStream> tls;
   // The certificate the connection began with, though a newer one has been read since.
   std::shared_ptr<asio::ssl::context> certificate;
+  TlsSide side = TlsSide::kServer;
 };
 
 ClassStream::ClassStream(asio::ip::tcp::socket socket)
     : layers_(std::make_unique<Layers>(std::move(socket))) {}
 
-ClassStream::ClassStream(asio::ip::tcp::socket socket, std::shared_ptr<asio::ssl::context> tls)
-    : layers_(tls ? std::make_unique<Layers>(std::move(socket), std::move(tls))
+ClassStream::ClassStream(asio::ip::tcp::socket socket, std::shared_ptr<asio::ssl::context> tls,
+                         TlsSide side)
+    : layers_(tls ? std::make_unique<Layers>(std::move(socket), std::move(tls), side)
                   : std::make_unique<Layers>(std::move(socket))) {}
 
 ClassStream::ClassStream(ClassStream&&) noexcept = default;
@@ -54,7 +58,9 @@ void ClassStream::handshake(DoneHandler handler) {
     asio::post(asio::append(std::move(handler), boost::system::error_code()));
     return;
   }
-  layers_->tls->async_handshake(asio::ssl::stream_base::server, std::move(handler));
+  layers_->tls->async_handshake(layers_->side == TlsSide::kServer ? asio::ssl::stream_base::server
+                                                                  : asio::ssl::stream_base::client,
+                                std::move(handler));
 }
 
 void ClassStream::shutdown(DoneHandler handler) {

@@ -62,6 +62,10 @@ ErasedHandler<Signature> Erased(Handler&& handler, const boost::asio::any_io_exe
       boost::asio::any_completion_handler<Signature>(std::forward<Handler>(handler)));
 }
 
+// Which side of the TLS handshake a connection takes: the server's own connections the
+// server's, a test's client the client's.
+enum class TlsSide { kServer, kClient };
+
 class ClassStream {
  public:
   using executor_type = boost::beast::tcp_stream::executor_type;
@@ -69,8 +73,10 @@ class ClassStream {
 
   // A plain connection.
   explicit ClassStream(boost::asio::ip::tcp::socket socket);
-  // A TLS connection with the certificate of `tls`, which it keeps for as long as it is open.
-  ClassStream(boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls);
+  // A TLS connection with the certificate of `tls`, which it keeps for as long as it is open
+  // (a plain one if `tls` is none).
+  ClassStream(boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls,
+              TlsSide side = TlsSide::kServer);
   ClassStream(ClassStream&&) noexcept;
   ClassStream& operator=(ClassStream&&) noexcept;
   ~ClassStream();
@@ -80,7 +86,7 @@ class ClassStream {
   // The TCP connection beneath, with its timeouts.
   boost::beast::tcp_stream& next_layer() noexcept;
 
-  // The server's side of the TLS handshake; a plain connection is done at once.
+  // The TLS handshake; a plain connection is done at once.
   template <class Handler>
   void asyncHandshake(Handler&& handler) {
     handshake(

@@ -86,9 +86,11 @@ void HttpSession::answerTeacher(const http::request<http::empty_body>& request,
       Response response{http::status::no_content, version};
       response.set(http::field::server, "lexomar");
       response.set(http::field::cache_control, "no-store");
+      // Over HTTPS (its own, or a trusted proxy's) the browser sends it back over HTTPS only.
       response.set(http::field::set_cookie, desk_.gate().cookieName() + "=" +
                                                 desk_.gate().cookieValue() +
-                                                "; Path=/teacher; HttpOnly; SameSite=Strict");
+                                                "; Path=/teacher; HttpOnly; SameSite=Strict" +
+                                                (scheme_ == "https" ? "; Secure" : ""));
       response.prepare_payload();
       send(std::move(response), request.keep_alive());
       return;

@@ -50,6 +50,13 @@ std::string TakeServeValue(ServeOptions& options, std::string_view option, std::
   } else if (option == "--fallback-folder") {
     if (value.empty()) return "--fallback-folder wants a folder";
     options.fallbackFolder = std::string(value);
+  } else if (option == "--tls-cert" || option == "--tls-key") {
+    if (value.empty()) return std::string(option) + " wants a file name";
+    // Read again on SIGHUP, from wherever the server then is.
+    std::error_code ignored;
+    std::filesystem::path file = std::filesystem::absolute(std::string(value), ignored);
+    if (file.empty()) file = std::string(value);
+    (option == "--tls-cert" ? options.tlsCertFile : options.tlsKeyFile) = std::move(file);
   } else if (option == "--state-directory") {
     if (value.empty()) return "--state-directory wants a folder";
     options.stateDirectory = std::string(value);
@@ -92,6 +99,9 @@ std::string CompleteServeOptions(ServeOptions& options) {
   if (const auto absolute = std::filesystem::absolute(options.fallbackFolder, ignored);
       !absolute.empty()) {
     options.fallbackFolder = absolute.lexically_normal();
+  }
+  if (options.tlsCertFile.empty() != options.tlsKeyFile.empty()) {
+    return "--tls-cert and --tls-key go together: give both, or neither";
   }
   if (options.printTeacherAddress && options.teacherTokenFile.empty()) {
     return "no token to print: give --state-directory or --teacher-token-file";

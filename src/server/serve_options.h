@@ -34,6 +34,10 @@ struct ServeOptions {
   std::size_t maxConnections = 1024;
   // The reverse proxies whose X-Forwarded headers are believed.
   TrustedProxies trustedProxies;
+  // The server's own TLS certificate chain and key (PEM files, absolute paths): HTTPS and WSS.
+  // Both or neither; empty: plain HTTP.
+  std::filesystem::path tlsCertFile;
+  std::filesystem::path tlsKeyFile;
   // The service's own folder: the scores in its folder `scores` and the teacher's token in its
   // file `teacher-token`, made at the first start. Empty: none.
   std::filesystem::path stateDirectory;
@@ -51,13 +55,14 @@ struct ServeOptions {
 };
 
 // The options that take a value, as typed.
-inline constexpr std::array<std::string_view, 12> kServeValueOptions = {
+inline constexpr std::array<std::string_view, 14> kServeValueOptions = {
     "--listen",          "--folder",
     "--max-sessions",    "--keep",
     "--request-time",    "--teacher-token-file",
     "--max-per-address", "--max-connections",
     "--public-name",     "--trusted-proxy",
-    "--state-directory", "--fallback-folder"};
+    "--state-directory", "--fallback-folder",
+    "--tls-cert",        "--tls-key"};
 
 // The fallback folder without --fallback-folder: `unsaved` beside the scores in the state
 // directory, which the service keeps (its /var/tmp is its own and goes when it stops); else

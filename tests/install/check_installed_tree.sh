@@ -78,6 +78,13 @@ if [ -f "$unit" ] && command -v systemd-analyze > /dev/null; then
     ln -s /usr/lib/systemd/system "$root/lib/systemd/system"
     borrowed=true
   fi
+  # So is the kill(1) that its ExecReload runs (procps's, as in ssh's unit).
+  borrowed_kill=false
+  if [ ! -e "$root/bin/kill" ] && [ -x /bin/kill ]; then
+    mkdir -p "$root/bin"
+    cp /bin/kill "$root/bin/kill"  # a link would be read inside the tree
+    borrowed_kill=true
+  fi
   verified=$(systemd-analyze verify --man=no --root="$root" "$unit" 2>&1) ||
     fail "systemd-analyze verify: $verified"
   [ -z "$verified" ] || fail "systemd-analyze verify says: $verified"
@@ -86,6 +93,10 @@ if [ -f "$unit" ] && command -v systemd-analyze > /dev/null; then
   [ -n "$exposure" ] && awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' ||
     fail "systemd-analyze security rates the unit's exposure ${exposure:-(none)}, over 2.0"
   if $borrowed; then rm -r "$root/lib"; fi
+  if $borrowed_kill; then
+    rm "$root/bin/kill"
+    rmdir "$root/bin" 2> /dev/null || true
+  fi
 fi
 
 # The documents are the tree's own.

@@ -356,4 +356,8 @@ std::vector<DevtoolsBrowser::Frame> DevtoolsBrowser::framesOfOtherSites() {
   return frames;
 }
 
+json::array DevtoolsBrowser::cookies() {
+  return call("Network.getCookies", {}).at("cookies").as_array();
+}
+
 }  // namespace lexomar::test

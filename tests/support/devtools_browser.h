@@ -10,6 +10,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <boost/json/array.hpp>
 #include <boost/json/value.hpp>
 #include <chrono>
 #include <filesystem>
@@ -52,6 +53,9 @@ class DevtoolsBrowser {
   void insertText(const std::string& text);
   // The page as a PNG.
   std::string screenshotPng();
+  // The cookies the browser holds for the page's address, as DevTools tells them: each with its
+  // name, value, path and flags (httpOnly, secure, sameSite).
+  boost::json::array cookies();
 
   // The frames the browser shows from sites other than their page's, each in a process of its
   // own: the address each was opened at, and the address its document has: a page the browser

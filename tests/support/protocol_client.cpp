@@ -30,8 +30,14 @@ namespace websocket = beast::websocket;
 using boost::asio::ip::tcp;
 
 namespace {
-std::string OwnOrigin(unsigned short port) {
-  return "http://127.0.0.1:" + std::to_string(port);
+std::string OwnOrigin(unsigned short port, bool secure = false) {
+  return std::string(secure ? "https" : "http") + "://127.0.0.1:" + std::to_string(port);
+}
+
+tcp::socket ConnectedSocket(boost::asio::io_context& io, unsigned short port) {
+  tcp::socket socket(io);
+  socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  return socket;
 }
 
 // A frame's text, for the script's await: the bytes of the awaited text as the screen holds
@@ -47,10 +53,9 @@ std::string Cp437Of(const std::string& utf8) {
 }  // namespace
 
 ProtocolClient::ProtocolClient(unsigned short port, const std::string& resumeId, ClientWays ways)
-    : ways_(ways), socket_(io_) {
-  beast::get_lowest_layer(socket_).connect(
-      tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
-  const std::string origin = OwnOrigin(port);
+    : ways_(std::move(ways)),
+      socket_(ClassStream(ConnectedSocket(io_, port), ways_.tls, TlsSide::kClient)) {
+  const std::string origin = OwnOrigin(port, ways_.tls != nullptr);
   socket_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
     request.set(beast::http::field::origin, origin);
   }));
@@ -58,7 +63,20 @@ ProtocolClient::ProtocolClient(unsigned short port, const std::string& resumeId,
   offer.client_enable = ways_.offerDeflate;
   socket_.set_option(offer);
   const std::string target = resumeId.empty() ? "/session" : "/session?resume=" + resumeId;
-  socket_.handshake("127.0.0.1:" + std::to_string(port), target);
+  std::optional<beast::error_code> opened;
+  socket_.next_layer().asyncHandshake([&](const beast::error_code& error) {
+    if (error) {
+      opened = error;
+      return;
+    }
+    socket_.async_handshake("127.0.0.1:" + std::to_string(port), target,
+                            [&](const beast::error_code& upgrade) { opened = upgrade; });
+  });
+  while (!opened && io_.run_one_for(std::chrono::seconds(10)) > 0) {
+  }
+  if (!opened || *opened) {
+    throw std::runtime_error("no WebSocket: " + (opened ? opened->message() : "no answer"));
+  }
   if (!pumpUntil([this] { return !sessionId_.empty(); }, std::chrono::seconds(10))) {
     throw std::runtime_error("no session message");
   }

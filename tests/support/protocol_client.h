@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/key.h"
+#include "server/class_stream.h"
 
 namespace lexomar::test {
 
@@ -28,6 +30,8 @@ namespace lexomar::test {
 struct ClientWays {
   bool offerDeflate = false;
   bool answerDrawn = false;  // `drawn N` for every frame as it comes
+  // Over TLS (the page loaded over HTTPS) with this client's context; none: plain.
+  std::shared_ptr<boost::asio::ssl::context> tls{};
 };
 
 class ProtocolClient {
@@ -87,7 +91,7 @@ class ProtocolClient {
 
   ClientWays ways_;
   boost::asio::io_context io_;
-  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  boost::beast::websocket::stream<ClassStream> socket_;
   boost::beast::flat_buffer buffer_;
   bool reading_ = false;
   std::deque<std::string> outgoing_;

@@ -28,8 +28,8 @@ ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string
                                 .errorFile = std::move(errorFile)});
   pid_ = process_->pid();
   output_ = process_->output();
-  // The first line names the address: "... at http://127.0.0.1:PORT/"; the second the
-  // teacher's: "The teacher's page: http://127.0.0.1:PORT/teacher#token=TOKEN".
+  // The first line names the address: "... at http://127.0.0.1:PORT/" (or https); the second
+  // the teacher's: "The teacher's page: http://127.0.0.1:PORT/teacher#token=TOKEN".
   std::string line;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   const auto lines = [&] { return std::count(line.begin(), line.end(), '\n'); };
@@ -49,7 +49,7 @@ ServeProcess::ServeProcess(std::filesystem::path folder, std::vector<std::string
   port_ = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
   const std::string second =
       line.substr(firstEnd + 1, line.find('\n', firstEnd + 1) - firstEnd - 1);
-  if (const auto http = second.find("http://"); http != std::string::npos) {
+  if (const auto http = second.find("http"); http != std::string::npos) {
     teacherUrl_ = second.substr(http);
   }
 }

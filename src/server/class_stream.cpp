@@ -4,6 +4,7 @@
 #include <boost/asio/append.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/error.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 #include <boost/beast/websocket/ssl.hpp>
@@ -114,6 +115,11 @@ void ClassStream::asyncTeardown(beast::role_type role, DoneHandler handler) {
   } else {
     async_teardown(role, layers_->plain->socket(), std::move(handler));
   }
+}
+
+bool ClosedByPeer(const boost::system::error_code& error) {
+  return error == asio::error::eof || error == asio::ssl::error::stream_truncated ||
+         error == asio::error::connection_reset;
 }
 
 void teardown(beast::role_type role, ClassStream& stream, boost::system::error_code& error) {

@@ -132,6 +132,10 @@ class ClassStream {
   std::unique_ptr<Layers> layers_;
 };
 
+// Whether `error` says only that the peer closed the connection: at its end, without TLS's
+// closing message, or with a reset.
+bool ClosedByPeer(const boost::system::error_code& error);
+
 // Found by the WebSocket library for its closing handshake.
 void teardown(boost::beast::role_type role, ClassStream& stream, boost::system::error_code& error);
 template <class Handler>

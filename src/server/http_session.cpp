@@ -112,8 +112,7 @@ void HttpSession::readRequest() {
         if (error == http::error::header_limit) {
           self->send(PlainAnswer(http::status::request_header_fields_too_large, 11), false);
         } else if (error == http::error::end_of_stream || error == beast::error::timeout ||
-                   error == boost::asio::error::operation_aborted ||
-                   error == boost::asio::error::connection_reset) {
+                   error == boost::asio::error::operation_aborted || ClosedByPeer(error)) {
           return;  // the peer went away or stalled: nothing to answer
         } else if (error) {
           self->send(PlainAnswer(http::status::bad_request, 11), false);
